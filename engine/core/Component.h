@@ -1,0 +1,108 @@
+// The base of everything placed on a scene object: the engine calls its hooks when the
+// object wakes, becomes active, each frame, on contact and when it goes away.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/core/Methods.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+
+enum HookMask : uint32_t {
+  kHookUpdate = 1u << 0,
+  kHookLateUpdate = 1u << 1,
+  kHookFixedUpdate = 1u << 2,
+};
+
+inline constexpr uint32_t kNoSlot = UINT32_MAX;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  World& world() const;
+
+  // Lifecycle hooks; all optional.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnMouseDown() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  static const MethodTable& StaticMethods();
+  virtual const MethodTable& Methods() const { return StaticMethods(); }
+  std::string_view TypeName() const { return Methods().className; }
+
+  // True while the object is active in the hierarchy and the component has been enabled.
+  bool isActiveAndEnabled() const { return enabledInWorld_; }
+  bool hasStarted() const { return started_; }
+
+  // Named calls on this component, counting game time.
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float rate);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+  // Calls the named operation now. Unknown names (or a text argument the operation does
+  // not take) log an error and do nothing; returns whether the call was made.
+  bool CallByName(std::string_view method);
+  bool CallByName(std::string_view method, std::string_view text);
+
+  // Runs `sequence` on this component until it ends or the object goes inactive.
+  void StartCoroutine(Sequence sequence);
+  void StopAllCoroutines();
+  int RunningSequences() const;
+
+  template <typename T>
+  T* GetComponent() const;
+
+ private:
+  friend class World;
+  friend class GameObject;
+
+  GameObject* owner_ = nullptr;
+  uint64_t order_ = 0;
+  uint32_t hooks_ = 0;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledInWorld_ = false;
+  bool queuedForStart_ = false;
+  uint32_t updateSlot_ = kNoSlot;
+  uint32_t lateSlot_ = kNoSlot;
+  uint32_t fixedSlot_ = kNoSlot;
+  uint32_t firstCall_ = kNoSlot;  // this component's pending timed calls (intrusive list)
+};
+
+// Components and behaviours are one kind here; the name reads better in game code.
+using Behaviour = Component;
+using MonoBehaviour = Component;
+
+template <typename T>
+constexpr uint32_t HookMaskOf() {
+  uint32_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  return m;
+}
+
+}  // namespace engine

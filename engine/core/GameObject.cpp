@@ -1,0 +1,218 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------
+// Transform
+
+Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+
+Vec3 Transform::position() const {
+  Vec3 p = localPosition_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_) {
+    const Transform& t = a->transform_;
+    p = t.localPosition_ + t.localRotation_ * Vec3::Scale(t.localScale_, p);
+  }
+  return p;
+}
+
+Quat Transform::rotation() const {
+  Quat q = localRotation_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_) q = a->transform_.localRotation_ * q;
+  return q;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_) s = Vec3::Scale(a->transform_.localScale_, s);
+  return s;
+}
+
+static Vec3 SafeDivide(Vec3 v, Vec3 s) {
+  auto d = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+
+void Transform::SetPosition(Vec3 world) {
+  if (Transform* p = parent())
+    localPosition_ = p->InverseTransformPoint(world);
+  else
+    localPosition_ = world;
+}
+
+void Transform::SetRotation(Quat world) {
+  if (Transform* p = parent())
+    localRotation_ = (p->rotation().Inverse() * world).Normalized();
+  else
+    localRotation_ = world;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return position() + rotation() * Vec3::Scale(lossyScale(), local);
+}
+
+Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  return SafeDivide(rotation().Inverse() * (world - position()), lossyScale());
+}
+
+void Transform::Translate(Vec3 delta, Space space) {
+  Vec3 worldDelta = space == Space::Self ? rotation() * delta : delta;
+  SetPosition(position() + worldDelta);
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space space) {
+  Quat r = Quat::Euler(eulerDegrees);
+  if (space == Space::Self) {
+    localRotation_ = (localRotation_ * r).Normalized();
+  } else {
+    SetRotation((r * rotation()).Normalized());
+  }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  GameObject* o = owner_;
+  GameObject* np = newParent ? newParent->owner_ : nullptr;
+  if (np == o->parent_) return;
+  for (GameObject* a = np; a; a = a->parent_)
+    if (a == o) return;  // would make a cycle
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  World& world = *o->world_;
+  bool wasActive = o->activeInHierarchy_;
+  world.Detach(*o);
+  world.Attach(*o, np);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    localScale_ = newParent ? SafeDivide(ws, newParent->lossyScale()) : ws;
+  }
+  if (o->constructing_) return;
+  bool nowActive = o->activeSelf_ && (!np || np->activeInHierarchy_);
+  if (nowActive && !wasActive)
+    world.ActivateTree(*o);
+  else if (!nowActive && wasActive)
+    world.DeactivateTree(*o);
+}
+
+Transform* Transform::Find(std::string_view name) const {
+  GameObject* c = owner_->FindChild(name);
+  return c ? &c->transform_ : nullptr;
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return &owner_->children_[index]->transform_;
+}
+
+// ---------------------------------------------------------------------------------------
+// GameObject
+
+GameObject::GameObject(World* world, std::string_view name, ObjectId id) : world_(world), name_(name), id_(id) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) { world_->SetActive(*this, active); }
+
+GameObject* GameObject::CreateChild(std::string_view name, bool active) { return world_->NewObject(name, active, this); }
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+  for (GameObject* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
+  world_->AttachComponent(*this, std::move(c), hooks);
+}
+
+Component* GameObject::GetComponentByTypeName(std::string_view className) const {
+  for (const auto& c : components_)
+    if (c->Methods().IsA(className)) return c.get();
+  return nullptr;
+}
+
+void GameObject::SendMessage(std::string_view method) { SendMessageImpl(method, nullptr); }
+
+void GameObject::SendMessage(std::string_view method, std::string_view text) { SendMessageImpl(method, &text); }
+
+void GameObject::SendMessageImpl(std::string_view method, const std::string_view* text) {
+  bool received = false;
+  ObjectId self = id_;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->Methods().Find(method)) continue;
+    received = true;
+    if (text)
+      c->CallByName(method, *text);
+    else
+      c->CallByName(method);
+    if (!world_->Resolve(self)) return;
+  }
+  if (!received)
+    Debug::LogError("SendMessage " + std::string(method) + " has no receiver on '" + name_ + "'");
+}
+
+// ---------------------------------------------------------------------------------------
+// Component
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+const MethodTable& Component::StaticMethods() {
+  static const MethodTable kTable{"Component", {}, nullptr};
+  return kTable;
+}
+
+void Component::Invoke(std::string_view method, float delay) { world().ScheduleCall(*this, method, delay, -1.0f); }
+
+void Component::InvokeRepeating(std::string_view method, float delay, float rate) {
+  world().ScheduleCall(*this, method, delay, rate < 0 ? 0 : rate);
+}
+
+void Component::CancelInvoke(std::string_view method) { world().CancelCalls(*this, method); }
+void Component::CancelInvoke() { world().CancelCalls(*this); }
+bool Component::IsInvoking(std::string_view method) const { return world().HasCall(*this, method); }
+bool Component::IsInvoking() const { return world().HasCall(*this); }
+
+bool Component::CallByName(std::string_view method) {
+  const Method* m = Methods().Find(method);
+  if (!m) {
+    Debug::LogError(std::string(TypeName()) + " has no operation '" + std::string(method) + "'");
+    return false;
+  }
+  if (m->takesText) {
+    Debug::LogError(std::string(TypeName()) + "." + std::string(method) + " needs a text argument");
+    return false;
+  }
+  world().Guard(this, m->name.data(), [&] { m->fn(*this, {}); });
+  return true;
+}
+
+bool Component::CallByName(std::string_view method, std::string_view text) {
+  const Method* m = Methods().Find(method);
+  if (!m) {
+    Debug::LogError(std::string(TypeName()) + " has no operation '" + std::string(method) + "'");
+    return false;
+  }
+  if (!m->takesText) {
+    Debug::LogError(std::string(TypeName()) + "." + std::string(method) + " takes no text argument");
+    return false;
+  }
+  world().Guard(this, m->name.data(), [&] { m->fn(*this, text); });
+  return true;
+}
+
+void Component::StartCoroutine(Sequence sequence) { world().StartSequence(*this, std::move(sequence)); }
+void Component::StopAllCoroutines() { world().StopSequences(*this); }
+int Component::RunningSequences() const { return world().SequencesOf(*this); }
+
+}  // namespace engine

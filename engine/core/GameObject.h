@@ -1,0 +1,167 @@
+// Scene objects: a name, a tag, an active flag, a place in the hierarchy, a transform and
+// the components that give it behaviour.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+enum class Space { Self, World };
+
+// Position, rotation and scale relative to the parent; world values are worked out on
+// demand from the chain of parents.
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetPositionAndRotation(Vec3 p, Quat q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
+
+  // Moves by `delta`, in the object's own axes (Self) or the world's.
+  void Translate(Vec3 delta, Space space = Space::Self);
+  // Turns by Euler angles in degrees about the object's own axes (Self) or the world's.
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 TransformDirection(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Re-parents; with `worldPositionStays` the object keeps its world position, rotation
+  // and scale, otherwise it keeps its local values.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  // Direct child by exact name.
+  Transform* Find(std::string_view name) const;
+  int childCount() const;
+  Transform* GetChild(int index) const;
+
+ private:
+  GameObject* owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+class GameObject {
+ public:
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string_view n) { name_ = n; }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string_view t) { tag_ = t; }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  World& world() const { return *world_; }
+  ObjectId Id() const { return id_; }
+  // Set once Destroy has been asked for; the object goes at the end of the frame.
+  bool IsDestroying() const { return pendingDestroy_; }
+
+  // Makes a new child object.
+  GameObject* CreateChild(std::string_view name, bool active = true);
+  // Direct child by exact name (active or not).
+  GameObject* FindChild(std::string_view name) const;
+
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c), HookMaskOf<T>());
+    return raw;
+  }
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : children_)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (GameObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  Component* GetComponentByTypeName(std::string_view className) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the named operation on every component of this object that offers it. Unknown
+  // names log an error and do nothing.
+  void SendMessage(std::string_view method);
+  void SendMessage(std::string_view method, std::string_view text);
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject(World* world, std::string_view name, ObjectId id);
+  void AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
+  void SendMessageImpl(std::string_view method, const std::string_view* text);
+
+  World* world_;
+  std::string name_;
+  std::string tag_;
+  ObjectId id_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool pendingDestroy_ = false;
+  bool dontDestroyOnLoad_ = false;
+  bool constructing_ = false;  // made by a builder that has not finished yet
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform transform_{this};
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

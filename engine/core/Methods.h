@@ -1,0 +1,105 @@
+// The table of operations a component class offers by name: delayed and repeating calls,
+// scene buttons, host messages and configured tap targets all go through it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace engine {
+
+class Component;
+
+using MethodFn = void (*)(Component& self, std::string_view arg);
+
+struct Method {
+  std::string_view name;
+  MethodFn fn = nullptr;
+  bool takesText = false;
+};
+
+struct MethodTable {
+  std::string_view className;
+  std::span<const Method> methods;
+  const MethodTable* base = nullptr;
+
+  const Method* Find(std::string_view name) const {
+    for (const MethodTable* t = this; t; t = t->base)
+      for (const Method& m : t->methods)
+        if (m.name == name) return &m;
+    return nullptr;
+  }
+  bool IsA(std::string_view cls) const {
+    for (const MethodTable* t = this; t; t = t->base)
+      if (t->className == cls) return true;
+    return false;
+  }
+};
+
+namespace detail {
+template <typename F>
+struct MemberTraits;
+template <typename C>
+struct MemberTraits<void (C::*)()> {
+  using Class = C;
+  static constexpr bool takesText = false;
+};
+template <typename C>
+struct MemberTraits<void (C::*)(std::string_view)> {
+  using Class = C;
+  static constexpr bool takesText = true;
+};
+template <typename C>
+struct MemberTraits<void (C::*)(const std::string&)> {
+  using Class = C;
+  static constexpr bool takesText = true;
+};
+}  // namespace detail
+
+// One entry of a method table, bound to the member function `Fn`.
+template <auto Fn>
+constexpr Method Op(std::string_view name) {
+  using Traits = detail::MemberTraits<decltype(Fn)>;
+  using C = typename Traits::Class;
+  if constexpr (Traits::takesText) {
+    return Method{name,
+                  [](Component& self, std::string_view arg) {
+                    if constexpr (std::is_invocable_v<decltype(Fn), C&, std::string_view>)
+                      (static_cast<C&>(self).*Fn)(arg);
+                    else
+                      (static_cast<C&>(self).*Fn)(std::string(arg));
+                  },
+                  true};
+  } else {
+    return Method{name, [](Component& self, std::string_view) { (static_cast<C&>(self).*Fn)(); }, false};
+  }
+}
+
+}  // namespace engine
+
+// In the class body: declares the class's method table and its name.
+#define ENGINE_COMPONENT(Class)                                                               \
+ public:                                                                                      \
+  static const ::engine::MethodTable& StaticMethods();                                       \
+  const ::engine::MethodTable& Methods() const override { return Class::StaticMethods(); }   \
+                                                                                              \
+ private:
+
+// Entry for a member function reached by its own name.
+#define ENGINE_OP(Class, Name) ::engine::Op<&Class::Name>(#Name)
+
+// In the .cpp: defines the table of `Class` with the given entries, inheriting `Base`'s.
+#define ENGINE_DEFINE_METHODS(Class, Base, ...)                                             \
+  const ::engine::MethodTable& Class::StaticMethods() {                                     \
+    static const ::engine::Method kOps[] = {__VA_ARGS__};                                   \
+    static const ::engine::MethodTable kTable{#Class, kOps, &Base::StaticMethods()};        \
+    return kTable;                                                                          \
+  }
+
+// In the .cpp: a class that offers no operations by name of its own.
+#define ENGINE_DEFINE_NO_METHODS(Class, Base)                                               \
+  const ::engine::MethodTable& Class::StaticMethods() {                                     \
+    static const ::engine::MethodTable kTable{#Class, {}, &Base::StaticMethods()};          \
+    return kTable;                                                                          \
+  }
