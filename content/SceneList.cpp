@@ -1,1 +1,13 @@
-namespace brisko::content {}
+#include "content/SceneList.h"
+
+#include "content/DemoScene.h"
+
+namespace brisko::content {
+
+engine::SceneList BuildSceneList() {
+  return {
+      {"Engine Demo", BuildDemoScene},
+  };
+}
+
+}  // namespace brisko::content

@@ -1,0 +1,248 @@
+#include "app/Options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+
+namespace brisko::app {
+namespace {
+
+enum class Flag {
+  Help, Headless, Verbose, Scene, Seed, FixedDt, Seconds, Frames,
+  Script, Dump, Prefs, ScreenshotDir, TestBlocks,
+};
+
+struct FlagInfo {
+  std::string_view name;
+  Flag flag;
+  bool takesValue;
+};
+
+constexpr std::array kFlags = {
+    FlagInfo{"--help", Flag::Help, false},
+    FlagInfo{"--headless", Flag::Headless, false},
+    FlagInfo{"--verbose", Flag::Verbose, false},
+    FlagInfo{"--scene", Flag::Scene, true},
+    FlagInfo{"--seed", Flag::Seed, true},
+    FlagInfo{"--fixed-dt", Flag::FixedDt, true},
+    FlagInfo{"--seconds", Flag::Seconds, true},
+    FlagInfo{"--frames", Flag::Frames, true},
+    FlagInfo{"--script", Flag::Script, true},
+    FlagInfo{"--dump", Flag::Dump, true},
+    FlagInfo{"--prefs", Flag::Prefs, true},
+    FlagInfo{"--screenshot-dir", Flag::ScreenshotDir, true},
+    FlagInfo{"--test-blocks", Flag::TestBlocks, true},
+};
+
+const FlagInfo* FindFlag(std::string_view name) {
+  for (const FlagInfo& f : kFlags)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+enum class NumResult { Ok, NotANumber, OutOfRange };
+
+// from_chars rather than stoi/stod: no locale, no leading whitespace or '+', and we can insist
+// the whole argument is consumed so "12abc" is refused instead of read as 12.
+template <typename T>
+NumResult ParseNumber(std::string_view s, T& value) {
+  T v{};
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec == std::errc::result_out_of_range) return NumResult::OutOfRange;
+  if (ec != std::errc{} || ptr != s.data() + s.size()) return NumResult::NotANumber;
+  if constexpr (std::is_floating_point_v<T>) {
+    // from_chars happily reads "inf" and "nan"; neither is a usable duration.
+    if (!std::isfinite(v)) return NumResult::NotANumber;
+  }
+  value = v;
+  return NumResult::Ok;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string& error) : error_(error) {}
+
+  bool Apply(const FlagInfo& f, std::string_view value, Options& o) {
+    switch (f.flag) {
+      case Flag::Help: o.help = true; return true;
+      case Flag::Headless: o.headless = true; return true;
+      case Flag::Verbose: o.verbose = true; return true;
+      case Flag::Scene: {
+        int n = 0;
+        if (!Whole(f, value, "a scene build index", n)) return false;
+        if (n < 0) return Fail(f, "must be 0 or more, got " + Quoted(value));
+        o.scene = n;
+        return true;
+      }
+      case Flag::Seed: {
+        uint64_t n = 0;
+        if (!value.empty() && value.front() == '-')
+          return Fail(f, "must not be negative, got " + Quoted(value));
+        if (!Whole(f, value, "an unsigned decimal number", n)) return false;
+        o.seed = n;
+        return true;
+      }
+      case Flag::FixedDt: {
+        double s = 0;
+        if (!Decimal(f, value, "a step in seconds", s)) return false;
+        if (!(s > 0 && s <= 1))
+          return Fail(f, "must be more than 0 and at most 1 second, got " + Quoted(value));
+        o.fixedDt = s;
+        return true;
+      }
+      case Flag::Seconds: {
+        double s = 0;
+        if (!Decimal(f, value, "a number of seconds", s)) return false;
+        if (!(s > 0)) return Fail(f, "must be more than 0, got " + Quoted(value));
+        o.seconds = s;
+        return true;
+      }
+      case Flag::Frames: {
+        int64_t n = 0;
+        if (!Whole(f, value, "a number of frames", n)) return false;
+        if (n <= 0) return Fail(f, "must be more than 0, got " + Quoted(value));
+        o.frames = n;
+        return true;
+      }
+      case Flag::Script: o.scriptPath = value; return true;
+      case Flag::Dump: o.dumpPath = value; return true;
+      case Flag::Prefs: o.prefsPath = value; return true;
+      case Flag::ScreenshotDir: o.screenshotDir = value; return true;
+      case Flag::TestBlocks: o.testBlocksPath = value; return true;
+    }
+    return Fail(f, "is not handled");
+  }
+
+ private:
+  template <typename T>
+  bool Whole(const FlagInfo& f, std::string_view value, std::string_view what, T& out) {
+    switch (ParseNumber(value, out)) {
+      case NumResult::Ok: return true;
+      case NumResult::OutOfRange: return Fail(f, Quoted(value) + " is out of range");
+      case NumResult::NotANumber: break;
+    }
+    return Fail(f, "expected " + std::string(what) + " (whole number), got " + Quoted(value));
+  }
+
+  bool Decimal(const FlagInfo& f, std::string_view value, std::string_view what, double& out) {
+    switch (ParseNumber(value, out)) {
+      case NumResult::Ok: return true;
+      case NumResult::OutOfRange: return Fail(f, Quoted(value) + " is out of range");
+      case NumResult::NotANumber: break;
+    }
+    return Fail(f, "expected " + std::string(what) + ", got " + Quoted(value));
+  }
+
+  bool Fail(const FlagInfo& f, const std::string& what) {
+    error_ = std::string(f.name) + ": " + what;
+    return false;
+  }
+
+  std::string& error_;
+};
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error) {
+  Options opts;
+  Parser parser(error);
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i] ? argv[i] : "";
+    if (arg == "-h") arg = "--help";
+    if (!arg.starts_with("--") || arg == "--") {
+      error = arg.starts_with("-") ? "unknown option " + Quoted(arg)
+                                   : "unexpected argument " + Quoted(arg) + " (options start with --)";
+      return false;
+    }
+
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const FlagInfo* flag = FindFlag(name);
+    if (!flag) {
+      error = "unknown option " + Quoted(name);
+      return false;
+    }
+
+    if (!flag->takesValue) {
+      if (value) {
+        error = std::string(flag->name) + " takes no value, got " + Quoted(arg);
+        return false;
+      }
+    } else if (!value) {
+      // A following option is far more likely a forgotten value than a file called "--x";
+      // such a file can still be given as --flag=--x.
+      std::string_view next = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+      if (i + 1 >= argc || next.starts_with("--") || next == "-h") {
+        error = std::string(flag->name) + " needs a value";
+        if (i + 1 < argc) error += ", got option " + Quoted(next);
+        return false;
+      }
+      value = next;
+      ++i;
+    }
+    if (flag->takesValue && value->empty()) {
+      error = std::string(flag->name) + " needs a value, got an empty one";
+      return false;
+    }
+    if (!parser.Apply(*flag, value.value_or(""), opts)) return false;
+  }
+
+  if (opts.seconds && opts.frames) {
+    error = "--seconds and --frames cannot be used together; give one run length";
+    return false;
+  }
+  out = std::move(opts);
+  error.clear();
+  return true;
+}
+
+std::string UsageText() {
+  return R"(Usage: brisko [options]
+
+Options (a value is given as --scene 3 or as --scene=3):
+  -h, --help             show this help and exit
+      --headless         run without a window
+      --verbose          echo log lines to stderr
+      --scene N          start in the scene with build index N (N >= 0)
+      --seed N           random seed, an unsigned decimal number (default 0)
+      --fixed-dt S       advance each frame by a fixed S seconds (0 < S <= 1)
+      --seconds T        stop after T seconds (T > 0)
+      --frames N         stop after N frames (N > 0); not with --seconds
+      --script FILE      play the scenario script FILE (see below)
+      --dump FILE|-      write snapshots to FILE, or to stdout for -
+      --prefs PATH       keep player preferences in PATH; :memory: keeps none
+      --screenshot-dir DIR
+                         write screenshots into DIR
+      --test-blocks FILE take the track blocks from FILE
+
+Scenario script: one event per line, starting with its TIME in real seconds
+since start (a plain decimal number such as 2 or 1.25).
+  TIME down X Y          primary pointer goes down at pixel (X, Y), origin bottom left
+  TIME up X Y            primary pointer comes up at pixel (X, Y)
+  TIME key NAME          key goes down; NAME is one of (in any case)
+                         Left Right Up Down A D W S K Escape Space Return
+  TIME message OBJECT METHOD [TEXT]
+                         send host message METHOD to OBJECT; TEXT is the rest of
+                         the line as written, quotes included, trimmed
+  TIME click OBJECT      press the interface button on OBJECT
+  TIME dump [NAME ...]   write a snapshot that includes the named objects
+OBJECT and NAME are scene object names, or @ClassName for an object by its
+class. Put names with spaces in double quotes: "Main Camera".
+A # at the start of a line or after a space or tab starts a comment, also in
+TEXT; a # inside double quotes or right after another character is kept.
+Blank lines are ignored. Events at the same TIME happen in file order.
+)";
+}
+
+}  // namespace brisko::app

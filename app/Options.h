@@ -1,0 +1,34 @@
+// Command-line options of the `brisko` executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace brisko::app {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  bool verbose = false;                // echo log lines to stderr
+  std::optional<int> scene;            // --scene N: build index, >= 0
+  uint64_t seed = 0;                   // --seed N: unsigned decimal
+  std::optional<double> fixedDt;       // --fixed-dt S: seconds, > 0 and <= 1
+  std::optional<double> seconds;       // --seconds T: > 0; never set together with `frames`
+  std::optional<int64_t> frames;       // --frames N: > 0
+  std::string scriptPath;              // --script FILE
+  std::string dumpPath;                // --dump FILE, "-" for stdout
+  std::string prefsPath;               // --prefs PATH, ":memory:" for none
+  std::string screenshotDir;           // --screenshot-dir DIR
+  std::string testBlocksPath;          // --test-blocks FILE
+};
+
+// Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given
+// twice keeps the last value. On failure returns false, leaves `out` untouched and sets `error`
+// to a message naming the offending flag or argument.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+
+// The full --help text, including the scenario-script verbs.
+std::string UsageText();
+
+}  // namespace brisko::app

@@ -1,0 +1,18 @@
+// Runs the game headless from the command line: fixed frame time, a seed, a script of
+// timed input and host messages, and JSON snapshots of the state.
+#pragma once
+
+#include <iosfwd>
+
+#include "app/Options.h"
+
+namespace brisko::app {
+
+inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
+inline constexpr double kDefaultRunSeconds = 10.0;
+
+// Returns the process exit status: 0 on a completed run, non-zero when the run could not
+// start (bad script, no such scene, unwritable dump file); the reason goes to `err`.
+int RunHeadless(const Options& options, std::ostream& err);
+
+}  // namespace brisko::app

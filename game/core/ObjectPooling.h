@@ -1,0 +1,28 @@
+// One pool of reusable objects (coins, train units, barricades). An object is free while
+// its own active flag is off; the pool hands out the oldest free one or makes a new copy.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+
+namespace brisko {
+
+class ObjectPooling : public engine::Behaviour {
+  ENGINE_COMPONENT(ObjectPooling)
+ public:
+  // What this pool makes copies of; may be replaced before the first request.
+  const engine::Template* objectToPool = nullptr;
+  // Every object the pool has made, oldest first. Pools never shrink.
+  std::vector<engine::Ref<engine::GameObject>> objectArrayList;
+
+  void Awake() override;
+  // A free object, or a fresh copy of the template under this pool. The caller positions
+  // and activates it.
+  engine::GameObject* GetObject();
+};
+
+}  // namespace brisko
