@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -46,7 +47,32 @@ bool Exists(const fs::path& p) {
   return fs::exists(fs::symlink_status(p, ec));
 }
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+// Keys come from game code and may hold anything; a log line must stay one readable line.
+std::string Quoted(std::string_view key) {
+  std::string out = "\"";
+  for (unsigned char c : key) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// quick_check reports across several lines, headed by the schema name.
+std::string OneLine(std::string text) {
+  constexpr std::string_view header = "*** in database main ***\n";
+  if (text.starts_with(header)) text.erase(0, header.size());
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  return text;
+}
 
 }  // namespace
 
@@ -65,7 +91,7 @@ SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)) {
   }
   // Whatever was read before the failure is genuine, so it stays readable.
   Close();
-  Debug::LogError("prefs: cannot use " + path_ + " (" + r.message +
+  Debug::LogError("prefs: cannot use " + (path_.empty() ? std::string("an empty path") : path_) + " (" + r.message +
                   "); progress will not be saved this session");
 }
 
@@ -111,11 +137,12 @@ SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen() {
   // exactly the bytes it had.
   {
     Stmt check;
-    if ((rc = prepare("PRAGMA quick_check", check)) != SQLITE_OK) return fail(rc);
+    // The first problem is enough to condemn the file and keeps the log line short.
+    if ((rc = prepare("PRAGMA quick_check(1)", check)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) return fail(rc);
     std::string verdict = ColumnText(check.get(), 0);
-    if (verdict != "ok") return {R::Damaged, "integrity check: " + verdict};
+    if (verdict != "ok") return {R::Damaged, "integrity check: " + OneLine(verdict)};
   }
 
   bool haveTable = false;

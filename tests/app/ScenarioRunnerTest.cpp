@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ScenarioRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("brisko-runner-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // Runs brisko with `args`; returns its exit status, with stderr in `errors`.
+  int Run(const std::string& args, std::string* errors = nullptr) {
+    fs::path err = dir / "stderr.txt";
+    std::string cmd = std::string(BRISKO_BINARY) + " " + args + " 2>" + err.string() + " >" +
+                      (dir / "stdout.txt").string();
+    int status = std::system(cmd.c_str());
+    if (errors) *errors = Read(err);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(ScenarioRunnerTest, SameSeedScriptAndFrameTimeGiveIdenticalOutput) {
+  std::string script = Write("s.txt",
+                             "0.5 dump Spawner Beacon\n"
+                             "1.0 message Spawner StopSpawning\n"
+                             "1.5 key Left\n"
+                             "2 dump \"Ball Pool\"\n");
+  std::string base = "--headless --seed 7 --fixed-dt 0.02 --seconds 3 --prefs :memory: --script " + script;
+  ASSERT_EQ(Run(base + " --dump " + (dir / "a.jsonl").string()), 0);
+  ASSERT_EQ(Run(base + " --dump " + (dir / "b.jsonl").string()), 0);
+  std::string a = Read(dir / "a.jsonl");
+  EXPECT_EQ(a, Read(dir / "b.jsonl"));
+
+  // Two dumps from the script and the closing one.
+  std::istringstream lines(a);
+  std::string line;
+  std::vector<nlohmann::json> snaps;
+  while (std::getline(lines, line)) snaps.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(snaps.size(), 3u);
+  for (const char* field : {"t", "frame", "scene", "gameState", "timeScale", "log", "prefs", "objects"})
+    EXPECT_TRUE(snaps[0].contains(field)) << field;
+  EXPECT_EQ(snaps[0]["frame"], 26);  // the first frame starting at or after 0.5 s
+  EXPECT_EQ(snaps[0]["scene"]["index"], 0);
+  EXPECT_TRUE(snaps[0]["objects"]["Spawner"]["active"]);
+  EXPECT_EQ(snaps.back()["frame"], 150);
+}
+
+TEST_F(ScenarioRunnerTest, BadInputIsAClearErrorAndANonZeroExit) {
+  struct Case {
+    std::string args;
+    std::string mentions;
+  };
+  std::string badScript = Write("bad.txt", "0 dump\n1.0 jmup 3\n");
+  const Case cases[] = {
+      {"--headless --sede 3", "--sede"},
+      {"--headless --fixed-dt fast", "--fixed-dt"},
+      {"--headless --seconds 2 --frames 5", "--frames"},
+      {"--headless --script " + badScript, "line 2"},
+      {"--headless --script " + (dir / "missing.txt").string(), "missing.txt"},
+      {"--headless --scene 42 --prefs :memory:", "42"},
+  };
+  for (const Case& c : cases) {
+    std::string errors;
+    EXPECT_NE(Run(c.args, &errors), 0) << c.args;
+    EXPECT_NE(errors.find(c.mentions), std::string::npos) << c.args << " said: " << errors;
+  }
+}
+
+TEST_F(ScenarioRunnerTest, UnknownMessageTargetIsLoggedAndTheRunGoesOn) {
+  std::string script = Write("m.txt",
+                             "0.1 message Nobody DoIt\n"
+                             "0.2 message Spawner NoSuchMethod some text\n"
+                             "0.3 click Spawner\n");
+  ASSERT_EQ(Run("--headless --frames 30 --prefs :memory: --dump - --script " + script), 0);
+  auto last = nlohmann::json::parse(Read(dir / "stdout.txt"));
+  std::string log = last["log"].dump();
+  EXPECT_NE(log.find("Nobody"), std::string::npos);
+  EXPECT_NE(log.find("NoSuchMethod"), std::string::npos);
+  EXPECT_NE(log.find("has no button"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, PreferencesPersistAcrossRuns) {
+  std::string prefs = (dir / "prefs.db").string();
+  std::string script = Write("p.txt", "0 dump\n");
+  ASSERT_EQ(Run("--headless --frames 2 --prefs " + prefs + " --dump - --script " + script), 0);
+  EXPECT_TRUE(fs::exists(prefs));
+}

@@ -1,0 +1,628 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/prefs/SqlitePrefStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GlobalLog;
+using engine::LogLevel;
+using engine::MemoryPrefStore;
+using engine::PrefStore;
+using engine::SqlitePrefStore;
+using Entries = std::map<std::string, int32_t, std::less<>>;
+
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+// A folder of its own for one test, removed with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::path(testing::TempDir()) / "brisko-prefs-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<std::string> ErrorLines() {
+  std::vector<std::string> out;
+  for (const engine::LogLine& l : GlobalLog().Lines())
+    if (l.level == LogLevel::Error) out.push_back(l.text);
+  return out;
+}
+
+size_t Occurrences(std::string_view text, std::string_view needle) {
+  size_t n = 0;
+  for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+// A plain connection to the same file, standing in for another program touching it.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) {
+    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  }
+  ~RawDb() { sqlite3_close_v2(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  void Exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << (err ? err : "");
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Forks at construction, before this process opens anything, so the child shares no SQLite
+// state with the parent; the child waits until Run() lets it go.
+class Child {
+ public:
+  explicit Child(const std::function<int()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[1]);
+      char go = 0;
+      bool released = read(fds[0], &go, 1) == 1;
+      _exit(released ? body() : 99);
+    }
+    close(fds[0]);
+    go_ = fds[1];
+  }
+  ~Child() {
+    if (go_ >= 0) close(go_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Lets the child run to the end; returns its exit code.
+  int Run() {
+    if (pid_ <= 0) return -1;
+    char go = 1;
+    bool sent = write(go_, &go, 1) == 1;
+    close(go_);
+    go_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    if (!sent) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+};
+
+// ---------------------------------------------------------------------------------------
+// Behaviour both stores share.
+
+struct MemoryKind {
+  static constexpr bool kPersists = false;
+  static std::unique_ptr<PrefStore> Open(const std::string&) { return std::make_unique<MemoryPrefStore>(); }
+};
+
+struct SqliteKind {
+  static constexpr bool kPersists = true;
+  static std::unique_ptr<PrefStore> Open(const std::string& path) { return std::make_unique<SqlitePrefStore>(path); }
+};
+
+template <typename Kind>
+class PrefStoreContract : public testing::Test {
+ protected:
+  void SetUp() override {
+    GlobalLog().Clear();
+    store_ = Kind::Open(path_);
+  }
+  // The file store is closed and opened again so each check also covers what reached the disk.
+  PrefStore& Reopened() {
+    if (Kind::kPersists) {
+      store_.reset();
+      store_ = Kind::Open(path_);
+    }
+    return *store_;
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("prefs.db");
+  std::unique_ptr<PrefStore> store_;
+};
+
+class KindNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, MemoryKind> ? "Memory" : "Sqlite";
+  }
+};
+
+using Kinds = testing::Types<MemoryKind, SqliteKind>;
+TYPED_TEST_SUITE(PrefStoreContract, Kinds, KindNames);
+
+TYPED_TEST(PrefStoreContract, AbsentKeyGivesTheDefault) {
+  PrefStore& s = *this->store_;
+  EXPECT_EQ(s.GetInt("best", 7), 7);
+  EXPECT_EQ(s.GetInt("best", kMin), kMin);
+  EXPECT_FALSE(s.HasKey("best"));
+  EXPECT_TRUE(s.Entries().empty());
+
+  ASSERT_TRUE(s.SetInt("bestx", 1));
+  EXPECT_FALSE(s.HasKey("best")) << "a longer key must not answer for its prefix";
+  EXPECT_EQ(s.GetInt("best", 7), 7);
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TYPED_TEST(PrefStoreContract, KeepsEveryInt32AndTheLatestWrite) {
+  struct Case {
+    const char* key;
+    int32_t value;
+  };
+  const Case cases[] = {{"zero", 0}, {"one", 1}, {"minus", -1}, {"min", kMin}, {"max", kMax}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(this->store_->SetInt(c.key, c.value == 0 ? 5 : 0)) << c.key;
+    ASSERT_TRUE(this->store_->SetInt(c.key, c.value)) << c.key;
+  }
+  PrefStore& s = this->Reopened();
+  for (const Case& c : cases) {
+    EXPECT_TRUE(s.HasKey(c.key)) << c.key;
+    EXPECT_EQ(s.GetInt(c.key, 12345), c.value) << c.key;
+  }
+  EXPECT_EQ(s.Entries().size(), std::size(cases));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TYPED_TEST(PrefStoreContract, StoresHostileKeysVerbatim) {
+  const std::string keys[] = {
+      "",
+      " ",
+      "two words ",
+      "it's",
+      "\"quoted\"",
+      "a;b",
+      "'); DROP TABLE prefs; --",
+      "?1",
+      "%s %n",
+      "最高分",
+      "コイン🪙",
+      "line\nbreak\ttab",
+      std::string("nul\0inside", 10),
+      std::string("nul\0", 4),
+      "nul",
+      std::string(5000, 'k'),
+  };
+  Entries expected;
+  int32_t v = 1;
+  for (const std::string& k : keys) {
+    ASSERT_TRUE(this->store_->SetInt(k, v));
+    expected[k] = v++;
+  }
+  PrefStore& s = this->Reopened();
+  EXPECT_EQ(s.Entries(), expected);
+  for (const auto& [k, value] : expected) EXPECT_EQ(s.GetInt(k, 0), value) << k;
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TYPED_TEST(PrefStoreContract, DeleteAllClearsEverythingAndTheStoreStaysUsable) {
+  ASSERT_TRUE(this->store_->SetInt("coins", 120));
+  ASSERT_TRUE(this->store_->SetInt("best", 9000));
+  ASSERT_TRUE(this->store_->DeleteAll());
+  EXPECT_FALSE(this->store_->HasKey("coins"));
+  EXPECT_TRUE(this->store_->Entries().empty());
+  EXPECT_TRUE(this->Reopened().Entries().empty());
+
+  ASSERT_TRUE(this->store_->SetInt("best", 3));
+  EXPECT_EQ(this->Reopened().Entries(), (Entries{{"best", 3}}));
+  EXPECT_TRUE(this->store_->DeleteAll()) << "clearing an already empty store is not a failure";
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------
+// The file store on its own.
+
+class PrefStoreSqlite : public testing::Test {
+ protected:
+  void SetUp() override { GlobalLog().Clear(); }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("prefs.db");
+};
+
+TEST_F(PrefStoreSqlite, OpenPrefStorePicksTheBackendAndCreatesFolders) {
+  auto memory = engine::OpenPrefStore(":memory:");
+  EXPECT_NE(dynamic_cast<MemoryPrefStore*>(memory.get()), nullptr);
+
+  std::string nested = dir_.File("a/b/c/prefs.db");
+  {
+    auto file = engine::OpenPrefStore(nested);
+    auto* sqlite = dynamic_cast<SqlitePrefStore*>(file.get());
+    ASSERT_NE(sqlite, nullptr);
+    EXPECT_TRUE(sqlite->IsPersistent());
+    EXPECT_TRUE(file->SetInt("level", 4));
+  }
+  EXPECT_EQ(SqlitePrefStore(nested).GetInt("level", 0), 4);
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PrefStorePath, DefaultFollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/ann", "/data/brisko/prefs.db"},
+      {"/data/", "/home/ann", "/data/brisko/prefs.db"},
+      {"/data", nullptr, "/data/brisko/prefs.db"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/brisko/prefs.db"},
+      {"", "/home/ann", "/home/ann/.local/share/brisko/prefs.db"},
+      {"relative/data", "/home/ann", "/home/ann/.local/share/brisko/prefs.db"},
+      {nullptr, nullptr, "./brisko-prefs.db"},
+      {"", "", "./brisko-prefs.db"},
+  };
+  for (const Case& c : cases) {
+    EnvVar xdg("XDG_DATA_HOME", c.xdg);
+    EnvVar home("HOME", c.home);
+    EXPECT_EQ(engine::DefaultPrefPath(), c.expected)
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST_F(PrefStoreSqlite, ValuesWrittenByAnotherProcessSurvive) {
+  Child child([&] {
+    SqlitePrefStore store(path_);
+    return store.SetInt("best", 4200) && store.SetInt("coins", -3) ? 0 : 1;
+  });
+  ASSERT_EQ(child.Run(), 0);
+
+  SqlitePrefStore store(path_);
+  EXPECT_EQ(store.Entries(), (Entries{{"best", 4200}, {"coins", -3}}));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TEST_F(PrefStoreSqlite, AnotherProcessCanWriteWhileTheGameHoldsTheFile) {
+  Child child([&] {
+    SqlitePrefStore store(path_);
+    return store.SetInt("from-child", 2) ? 0 : 1;
+  });
+  {
+    SqlitePrefStore game(path_);
+    ASSERT_TRUE(game.SetInt("before", 1));
+    ASSERT_EQ(child.Run(), 0);
+    // Writing after the other process must add to the file, not replace what it wrote.
+    ASSERT_TRUE(game.SetInt("after", 3));
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"after", 3}, {"before", 1}, {"from-child", 2}}));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+// Each writes a file the store must refuse to trust.
+struct Damage {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+void WithSql(const std::string& path, const char* sql) {
+  RawDb db(path);
+  db.Exec(sql);
+}
+
+const Damage kDamages[] = {
+    {"NotADatabase",
+     [](const std::string& p) {
+       std::string junk;
+       for (int i = 0; i < 300; ++i) junk += "not a database \x01\x02\xff ";
+       WriteBytes(p, junk);
+     }},
+    {"ShortJunk", [](const std::string& p) { WriteBytes(p, "SQLite format 3"); }},
+    {"CorruptPages",
+     [](const std::string& p) {
+       {
+         SqlitePrefStore store(p);
+         for (int i = 0; i < 400; ++i) store.SetInt("key-" + std::to_string(i) + std::string(40, 'x'), i);
+       }
+       std::string bytes = ReadBytes(p);
+       // Wreck pages 2 and 3 (the table and its key index), leaving the header intact.
+       for (size_t i = 4096; i < 3 * 4096 && i < bytes.size(); i += 7) bytes[i] = '\xA5';
+       WriteBytes(p, bytes);
+     }},
+    {"WrongColumns", [](const std::string& p) { WithSql(p, "CREATE TABLE prefs(name TEXT, score REAL)"); }},
+    {"KeyNotPrimary",
+     [](const std::string& p) { WithSql(p, "CREATE TABLE prefs(key TEXT NOT NULL, value INTEGER NOT NULL)"); }},
+    {"PrefsIsAView",
+     [](const std::string& p) {
+       WithSql(p, "CREATE TABLE t(key TEXT PRIMARY KEY, value INTEGER); CREATE VIEW prefs AS SELECT * FROM t");
+     }},
+    {"TextValue",
+     [](const std::string& p) {
+       WithSql(p,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES('coins', 5), ('best', 'lots')");
+     }},
+    {"RealValue",
+     [](const std::string& p) {
+       WithSql(p,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES('best', 1.5)");
+     }},
+    {"ValueAboveInt32",
+     [](const std::string& p) {
+       WithSql(p,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES('best', 2147483648)");
+     }},
+    {"ValueBelowInt32",
+     [](const std::string& p) {
+       WithSql(p,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES('best', -2147483649)");
+     }},
+    {"NullKey",
+     [](const std::string& p) {
+       WithSql(p,
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+               "INSERT INTO prefs VALUES(NULL, 1)");
+     }},
+};
+
+class PrefStoreDamaged : public testing::TestWithParam<Damage> {
+ protected:
+  void SetUp() override { GlobalLog().Clear(); }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("prefs.db");
+};
+
+INSTANTIATE_TEST_SUITE_P(PrefStoreSqlite, PrefStoreDamaged, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_P(PrefStoreDamaged, IsMovedAsideAndReplacedByAnEmptyStore) {
+  GetParam().make(path_);
+  const std::string original = ReadBytes(path_);
+  ASSERT_FALSE(original.empty());
+  GlobalLog().Clear();
+
+  const std::string moved = path_ + ".damaged-1";
+  {
+    SqlitePrefStore store(path_);
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.Entries().empty());
+    EXPECT_EQ(store.GetInt("best", -1), -1);
+
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(moved), std::string::npos) << errors[0];
+    EXPECT_GE(Occurrences(errors[0], path_), 2u) << "names both the file and where it went: " << errors[0];
+
+    EXPECT_TRUE(store.SetInt("best", 10));
+  }
+  EXPECT_EQ(ReadBytes(moved), original);
+  GlobalLog().Clear();
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 10}}));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u) << "the replacement file is healthy";
+}
+
+TEST_F(PrefStoreSqlite, EachDamagedFileGetsTheNextFreeName) {
+  WriteBytes(path_, "first bad file");
+  { SqlitePrefStore store(path_); }
+  WriteBytes(path_, "second bad file");
+  // A gap further on must not be skipped to.
+  WriteBytes(path_ + ".damaged-3", "someone else's");
+  { SqlitePrefStore store(path_); }
+
+  EXPECT_EQ(ReadBytes(path_ + ".damaged-1"), "first bad file");
+  EXPECT_EQ(ReadBytes(path_ + ".damaged-2"), "second bad file");
+  EXPECT_EQ(ReadBytes(path_ + ".damaged-3"), "someone else's");
+  EXPECT_EQ(GlobalLog().ErrorCount(), 2u);
+}
+
+TEST_F(PrefStoreSqlite, DamagedFileTakesItsJournalFilesAlong) {
+  WriteBytes(path_, "garbage in the main file");
+  WriteBytes(path_ + "-wal", "wal bytes");
+  WriteBytes(path_ + "-shm", "shm bytes");
+  {
+    SqlitePrefStore store(path_);
+    EXPECT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.SetInt("best", 1));
+  }
+  EXPECT_EQ(ReadBytes(path_ + ".damaged-1-wal"), "wal bytes");
+  // The -shm is only an index SQLite rebuilds on every open, so its bytes are not kept.
+  EXPECT_TRUE(fs::exists(path_ + ".damaged-1-shm"));
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 1}}));
+}
+
+TEST_F(PrefStoreSqlite, UnusablePathKeepsTheGameRunningInMemory) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;  // returns the path to open
+  };
+  const Case cases[] = {
+      {"parent is a file",
+       [](const TempDir& d) {
+         WriteBytes(d.File("blocker"), "plain file");
+         return d.File("blocker/prefs.db");
+       }},
+      {"path is a folder",
+       [](const TempDir& d) {
+         fs::create_directories(d.File("prefs.db"));
+         WriteBytes(d.File("prefs.db/keep.txt"), "keep");
+         return d.File("prefs.db");
+       }},
+      {"no path", [](const TempDir&) { return std::string(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = c.make(dir);
+    GlobalLog().Clear();
+
+    SqlitePrefStore store(path);
+    EXPECT_FALSE(store.IsPersistent());
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("will not be saved"), std::string::npos) << errors[0];
+
+    EXPECT_FALSE(store.SetInt("best", 5)) << "nothing reached the disk";
+    EXPECT_FALSE(store.SetInt("coins", 6));
+    EXPECT_EQ(store.GetInt("best", 0), 5);
+    EXPECT_EQ(store.GetInt("coins", 0), 6);
+    EXPECT_EQ(GlobalLog().ErrorCount(), 2u) << "one reminder, not a line per write";
+    EXPECT_FALSE(store.DeleteAll());
+    EXPECT_TRUE(store.Entries().empty());
+  }
+  // Whatever was at the path is not ours to move.
+  TempDir dir;
+  std::string path = cases[1].make(dir);
+  { SqlitePrefStore store(path); }
+  EXPECT_EQ(ReadBytes(dir.File("prefs.db/keep.txt")), "keep");
+  EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+}
+
+TEST_F(PrefStoreSqlite, OpensNormallyWhileAnotherConnectionHoldsTheWriteLock) {
+  { ASSERT_TRUE(SqlitePrefStore(path_).SetInt("best", 77)); }
+  RawDb other(path_);
+  other.Exec("BEGIN EXCLUSIVE");
+
+  SqlitePrefStore store(path_);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("best", 0), 77);
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+  EXPECT_FALSE(fs::exists(path_ + ".damaged-1")) << "a locked file is not a damaged one";
+  other.Exec("ROLLBACK");
+}
+
+TEST_F(PrefStoreSqlite, LockedWriteFailsLoudlyAndIsRetriedOnTheNextWrite) {
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("coins", 1));
+
+    RawDb other(path_);
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(store.SetInt("best", 500));
+    EXPECT_FALSE(store.SetInt("best", 600));
+    EXPECT_FALSE(store.SetInt("level\n2", 3));
+
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("\"best\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << "carries SQLite's reason: " << errors[0];
+    EXPECT_NE(errors[2].find("level"), std::string::npos) << errors[2];
+    EXPECT_EQ(errors[2].find('\n'), std::string::npos) << "a key must not split the log line";
+    EXPECT_EQ(store.GetInt("best", 0), 600);
+    EXPECT_EQ(store.GetInt("level\n2", 0), 3);
+
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store.SetInt("coins", 2));
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 600}, {"coins", 2}, {"level\n2", 3}}));
+}
+
+TEST_F(PrefStoreSqlite, LockedDeleteAllIsRetriedBeforeLaterWrites) {
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("coins", 1));
+    ASSERT_TRUE(store.SetInt("best", 2));
+
+    RawDb other(path_);
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(store.DeleteAll());
+    EXPECT_EQ(GlobalLog().ErrorCount(), 1u);
+    EXPECT_TRUE(store.Entries().empty());
+    other.Exec("COMMIT");
+
+    EXPECT_TRUE(store.SetInt("best", 9));
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 9}}));
+}
+
+TEST_F(PrefStoreSqlite, UnsavedWriteIsSavedOnCloseOnceTheLockIsGone) {
+  {
+    RawDb other(path_);
+    SqlitePrefStore store(path_);
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(store.SetInt("best", 42));
+    other.Exec("COMMIT");
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).GetInt("best", 0), 42);
+}
+
+TEST_F(PrefStoreSqlite, WriteStillLockedAtCloseIsReportedAsLost) {
+  RawDb other(path_);
+  {
+    SqlitePrefStore store(path_);
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(store.SetInt("best", 42));
+    GlobalLog().Clear();
+  }
+  std::vector<std::string> errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("lost"), std::string::npos) << errors[0];
+  other.Exec("ROLLBACK");
+}
+
+}  // namespace
