@@ -108,7 +108,7 @@ bool SweepFaces(const ConvexPlanes& shape, Vec3 seg, float skin, FaceHit& hit) {
 }
 
 bool ClipSegment(const ConvexPlanes& shape, Vec3 seg, FaceHit& hit) {
-  float enter = 0, leave = 1;
+  float enter = -1, leave = 1;
   int plane = -1;
   for (int j = 0; j < shape.count; ++j) {
     const Plane& p = shape.planes[size_t(j)];
@@ -129,7 +129,9 @@ bool ClipSegment(const ConvexPlanes& shape, Vec3 seg, FaceHit& hit) {
     }
     if (enter > leave) return false;
   }
-  hit = {enter, plane};
+  if (leave < 0) return false;
+  if (enter < 0) plane = -1;
+  hit = {std::max(enter, 0.0f), plane};
   return true;
 }
 

@@ -1,0 +1,82 @@
+// Per-frame costs of the engine core: dispatching Update, the timed-call scheduler and a
+// pool scan.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "game/core/ObjectPooling.h"
+
+namespace {
+
+class Ticker : public engine::Component {
+  ENGINE_COMPONENT(Ticker)
+ public:
+  int ticks = 0;
+  void Update() override { ++ticks; }
+  void Tick() { ++ticks; }
+};
+ENGINE_DEFINE_METHODS(Ticker, engine::Component, ENGINE_OP(Ticker, Tick))
+
+void BM_UpdateDispatch(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::World world;
+  for (int i = 0; i < n; ++i) world.CreateObject("t")->AddComponent<Ticker>();
+  world.Frame(1.0f / 60);
+  for (auto _ : state) world.Frame(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_component"] = benchmark::Counter(
+      static_cast<double>(n) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateDispatch)->Arg(10000);
+
+// 10,000 repeating calls spread over one second: every frame about 1/60 of them are due
+// and go back into the queue.
+void BM_SchedulerPending(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::World world;
+  std::vector<Ticker*> tickers;
+  for (int i = 0; i < n; ++i) {
+    auto* t = world.CreateObject("t")->AddComponent<Ticker>();
+    t->InvokeRepeating("Tick", static_cast<float>(i % 1000) / 1000.0f, 1.0f);
+  }
+  for (auto _ : state) world.Frame(1.0f / 60);
+  state.counters["pending"] = static_cast<double>(world.PendingCalls());
+}
+BENCHMARK(BM_SchedulerPending)->Arg(10000);
+
+// The commonest pattern of the game: cancel a pending call by name and schedule it anew,
+// with 10,000 other calls pending.
+void BM_CancelAndReschedule(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < 10000; ++i) world.CreateObject("t")->AddComponent<Ticker>()->Invoke("Tick", 100.0f + i);
+  auto* target = world.CreateObject("target")->AddComponent<Ticker>();
+  for (auto _ : state) {
+    target->CancelInvoke("Tick");
+    target->Invoke("Tick", 0.7f);
+  }
+}
+BENCHMARK(BM_CancelAndReschedule);
+
+// A pool whose objects are all in use but the last: one full scan per request.
+void BM_PoolScan(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::World world;
+  engine::Template coin{"Coin", true, nullptr};
+  auto* pool = world.CreateObject("Coin Pooling")->AddComponent<brisko::ObjectPooling>();
+  pool->objectToPool = &coin;
+  std::vector<engine::GameObject*> made;
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject* o = pool->GetObject();
+    o->SetActive(true);
+    made.push_back(o);
+  }
+  made.back()->SetActive(false);
+  for (auto _ : state) benchmark::DoNotOptimize(pool->GetObject());
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PoolScan)->Arg(64)->Arg(256)->Arg(1024);
+
+}  // namespace
