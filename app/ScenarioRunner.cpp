@@ -66,7 +66,7 @@ int RunHeadless(const Options& options, std::ostream& err) {
 
   engine::World world({options.seed, prefs.get()});
   world.SetSceneList(content::BuildSceneList());
-  int scene = options.scene.value_or(0);
+  int scene = options.scene.value_or(content::kStartScene);
   if (scene < 0 || scene >= static_cast<int>(world.sceneList().size())) {
     err << "brisko: no scene with build index " << scene << " (the build has " << world.sceneList().size()
         << ")\n";

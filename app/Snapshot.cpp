@@ -2,7 +2,14 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "game/core/Game.h"
+#include "game/core/GameManager.h"
+#include "game/runner/PlayerPowerManager.h"
+#include "game/runner/PlayerScript.h"
+#include "game/runner/SwipeControl.h"
+#include "game/screens/GamePlayGUI.h"
 
 namespace brisko::app {
 
@@ -17,6 +24,61 @@ engine::GameObject* FindAny(engine::World& world, const std::string& name) {
     if (!found && o.name() == name) found = &o;
   });
   return found;
+}
+
+// The run's state, present in run scenes (null elsewhere).
+void AddRunFields(engine::World& world, Json& s) {
+  PlayerScript* runner = PlayerScript::instance.get();
+  if (runner) {
+    engine::Vec3 p = runner->transform().position();
+    s["runner"] = {{"x", p.x},
+                   {"y", p.y},
+                   {"z", p.z},
+                   {"currentLane", runner->currentLane},
+                   {"previousLane", runner->previousLane},
+                   {"grounded", runner->controller ? runner->controller->isGrounded() : false},
+                   {"isRolling", runner->isRolling},
+                   {"gravity", runner->gravity},
+                   {"baseHeight", runner->baseHeight}};
+  } else {
+    s["runner"] = nullptr;
+  }
+  GamePlayGUI* gui = GamePlayGUI::instance.get();
+  s["score"] = gui ? Json(gui->score) : Json(nullptr);
+  s["coinsCollected"] = gui ? Json(gui->coinsCollected) : Json(nullptr);
+  s["highscore"] = gui ? Json(gui->highscore) : Json(nullptr);
+  s["bestScore"] = Game::bestScore;
+  PlayerPowerManager* powers = PlayerPowerManager::instance.get();
+  if (powers) {
+    bool invert = powers->sc ? powers->sc->invertDirection : false;
+    s["powers"] = {{"isMagnetEnabled", powers->isMagnetEnabled},
+                   {"isJetpackEnabled", powers->isJetpackEnabled},
+                   {"isJetPackJustTurnedOff", powers->isJetPackJustTurnedOff},
+                   {"UsingSlowTimePowerup", powers->UsingSlowTimePowerup},
+                   {"currentTimeScale", powers->currentTimeScale},
+                   {"invertDirection", invert}};
+  } else {
+    s["powers"] = nullptr;
+  }
+  if (engine::GameObject* cam = world.Find("Main Camera")) {
+    engine::Vec3 c = cam->transform().position();
+    s["camera"] = {{"x", c.x}, {"y", c.y}, {"z", c.z}};
+  } else {
+    s["camera"] = nullptr;
+  }
+  engine::GameObject* model = world.Find("Model");
+  engine::Animator* animator = model ? model->GetComponent<engine::Animator>() : nullptr;
+  if (animator) {
+    Json m = Json::object();
+    for (const auto& [name, value] : animator->bools()) m[name] = value;
+    for (const auto& [name, value] : animator->floats()) m[name] = value;
+    s["model"] = std::move(m);
+  } else {
+    s["model"] = nullptr;
+  }
+  engine::Animation* clips = nullptr;
+  if (runner && runner->playerFBX) clips = runner->playerFBX->GetComponent<engine::Animation>();
+  s["clip"] = clips && clips->isPlaying() ? Json(std::string(clips->currentClip())) : Json(nullptr);
 }
 
 }  // namespace
@@ -53,6 +115,7 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
                      {"position", Vec(o->transform().position())}};
   }
   s["objects"] = std::move(objects);
+  AddRunFields(world, s);
   s["counts"] = {{"objects", world.ObjectCount()},
                  {"timedCalls", world.PendingCalls()},
                  {"sequences", world.RunningSequences()}};

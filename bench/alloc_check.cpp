@@ -2,6 +2,9 @@
 // every frame after the warm-up. Exits 1 if any steady-state frame allocated.
 //
 //   brisko_alloc_check [--scene N] [--warmup-seconds S] [--seconds S] [--seed N]
+//
+// In a run scene it starts the run with a press and plays it: lane changes, jumps and
+// rolls on a fixed rhythm, so timed calls and sequences keep running.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +36,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
-  int scene = 0;
+  int scene = brisko::content::kStartScene;
   double warmup = 60, seconds = 540;
   unsigned long long seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -55,14 +58,33 @@ int main(int argc, char** argv) {
 
   const long warmFrames = static_cast<long>(warmup * 60);
   const long frames = static_cast<long>(seconds * 60);
-  for (long i = 0; i < warmFrames; ++i) world.Frame(dt);
+  long frameNo = 0;
+  auto play = [&] {
+    engine::InputState& in = world.input();
+    in.BeginFrame();
+    if (frameNo == 1) {
+      in.pointerWentDown = true;
+      in.pointerPosition = {270, 300};
+    } else if (frameNo == 2) {
+      in.pointerCameUp = true;
+    } else if (frameNo % 150 == 0) {
+      in.PressKey((frameNo / 150) % 2 ? engine::Key::Left : engine::Key::Right);
+    } else if (frameNo % 97 == 0) {
+      in.PressKey(engine::Key::Up);
+    } else if (frameNo % 211 == 0) {
+      in.PressKey(engine::Key::Down);
+    }
+    ++frameNo;
+    world.Frame(dt);
+  };
+  for (long i = 0; i < warmFrames; ++i) play();
 
   size_t total = 0, worst = 0;
   long framesThatAllocated = 0;
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < frames; ++i) {
     size_t before = gAllocations;
-    world.Frame(dt);
+    play();
     size_t n = gAllocations - before;
     total += n;
     if (n > worst) worst = n;

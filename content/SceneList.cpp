@@ -1,12 +1,14 @@
 #include "content/SceneList.h"
 
-#include "content/DemoScene.h"
+#include "content/MainMenuScene.h"
+#include "content/RunScene.h"
 
 namespace brisko::content {
 
 engine::SceneList BuildSceneList() {
   return {
-      {"Engine Demo", BuildDemoScene},
+      {"Main Menu", BuildMainMenuScene},
+      {"City Run", [](engine::World& w) { BuildRunScene(w, 0); }},
   };
 }
 

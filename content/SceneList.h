@@ -7,4 +7,7 @@ namespace brisko::content {
 
 engine::SceneList BuildSceneList();
 
+// The scene a launch starts in: the first run scene until the main menu is built.
+inline constexpr int kStartScene = 1;
+
 }  // namespace brisko::content

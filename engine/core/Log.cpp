@@ -4,9 +4,22 @@
 
 namespace engine {
 
+LogSink::LogSink(size_t capacity) : ring_(capacity == 0 ? 1 : capacity) {
+  for (LogLine& l : ring_) l.text.reserve(kReservedLineLength);
+}
+
 void LogSink::Write(LogLevel level, std::string_view text) {
-  if (lines_.size() >= capacity_) lines_.pop_front();
-  lines_.push_back(LogLine{nextSeq_++, level, std::string(text)});
+  LogLine* slot;
+  if (count_ < ring_.size()) {
+    slot = &ring_[(start_ + count_) % ring_.size()];
+    ++count_;
+  } else {
+    slot = &ring_[start_];
+    start_ = (start_ + 1) % ring_.size();
+  }
+  slot->seq = nextSeq_++;
+  slot->level = level;
+  slot->text.assign(text.data(), text.size());
   if (level == LogLevel::Error) ++errors_;
   if (echo_) {
     std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "",
@@ -18,14 +31,22 @@ bool LogSink::Contains(std::string_view text) const { return Count(text) > 0; }
 
 size_t LogSink::Count(std::string_view text) const {
   size_t n = 0;
-  for (const LogLine& l : lines_)
-    if (l.text == text) ++n;
+  for (size_t i = 0; i < count_; ++i)
+    if (At(i).text == text) ++n;
   return n;
 }
 
 void LogSink::Clear() {
-  lines_.clear();
+  start_ = 0;
+  count_ = 0;
   errors_ = 0;
+}
+
+std::vector<LogLine> LogSink::Lines() const {
+  std::vector<LogLine> out;
+  out.reserve(count_);
+  for (size_t i = 0; i < count_; ++i) out.push_back(At(i));
+  return out;
 }
 
 LogSink& GlobalLog() {

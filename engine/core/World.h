@@ -109,6 +109,23 @@ class World {
   PrefStore& prefs() { return *prefs_; }
   void SetPrefs(PrefStore* prefs);
   void AddSystem(WorldSystem* system) { systems_.push_back(system); }
+  // The world's own instance of an engine subsystem, made on first use.
+  template <typename T>
+  T& GetOrCreateSystem() {
+    for (auto& s : ownedSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    ownedSystems_.push_back(std::move(made));
+    systems_.push_back(&ref);
+    return ref;
+  }
+  template <typename T>
+  T* FindSystem() const {
+    for (auto& s : ownedSystems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
   void RemoveSystem(WorldSystem* system);
 
   // Runs `event` at the start of the next frame, with the platform events.
@@ -263,6 +280,7 @@ class World {
   std::unique_ptr<PrefStore> ownPrefs_;
   PrefStore* prefs_ = nullptr;
   std::vector<WorldSystem*> systems_;
+  std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;
   World* previous_ = nullptr;
   uint64_t componentOrder_ = 0;
 };

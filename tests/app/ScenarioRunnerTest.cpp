@@ -48,10 +48,11 @@ class ScenarioRunnerTest : public ::testing::Test {
 
 TEST_F(ScenarioRunnerTest, SameSeedScriptAndFrameTimeGiveIdenticalOutput) {
   std::string script = Write("s.txt",
-                             "0.5 dump Spawner Beacon\n"
-                             "1.0 message Spawner StopSpawning\n"
+                             "0.5 dump \"Main Camera\" Canvas\n"
+                             "1.0 down 270 300\n"
+                             "1.1 up 270 300\n"
                              "1.5 key Left\n"
-                             "2 dump \"Ball Pool\"\n");
+                             "2 dump \"Coin Pooling\"\n");
   std::string base = "--headless --seed 7 --fixed-dt 0.02 --seconds 3 --prefs :memory: --script " + script;
   ASSERT_EQ(Run(base + " --dump " + (dir / "a.jsonl").string()), 0);
   ASSERT_EQ(Run(base + " --dump " + (dir / "b.jsonl").string()), 0);
@@ -67,8 +68,11 @@ TEST_F(ScenarioRunnerTest, SameSeedScriptAndFrameTimeGiveIdenticalOutput) {
   for (const char* field : {"t", "frame", "scene", "gameState", "timeScale", "log", "prefs", "objects"})
     EXPECT_TRUE(snaps[0].contains(field)) << field;
   EXPECT_EQ(snaps[0]["frame"], 26);  // the first frame starting at or after 0.5 s
-  EXPECT_EQ(snaps[0]["scene"]["index"], 0);
-  EXPECT_TRUE(snaps[0]["objects"]["Spawner"]["active"]);
+  EXPECT_EQ(snaps[0]["scene"]["index"], 1);
+  EXPECT_TRUE(snaps[0]["objects"]["Main Camera"]["active"]);
+  EXPECT_EQ(snaps[0]["gameState"], "Start");
+  EXPECT_EQ(snaps[1]["gameState"], "Playing");
+  EXPECT_EQ(snaps[1]["runner"]["currentLane"], 0);
   EXPECT_EQ(snaps.back()["frame"], 150);
 }
 
@@ -96,8 +100,8 @@ TEST_F(ScenarioRunnerTest, BadInputIsAClearErrorAndANonZeroExit) {
 TEST_F(ScenarioRunnerTest, UnknownMessageTargetIsLoggedAndTheRunGoesOn) {
   std::string script = Write("m.txt",
                              "0.1 message Nobody DoIt\n"
-                             "0.2 message Spawner NoSuchMethod some text\n"
-                             "0.3 click Spawner\n");
+                             "0.2 message Controller NoSuchMethod some text\n"
+                             "0.3 click Controller\n");
   ASSERT_EQ(Run("--headless --frames 30 --prefs :memory: --dump - --script " + script), 0);
   auto last = nlohmann::json::parse(Read(dir / "stdout.txt"));
   std::string log = last["log"].dump();

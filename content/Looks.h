@@ -1,0 +1,54 @@
+// Sizes, styles and looks of the world: lane spacing, the runner's size, the camera's
+// place, the characters and the two maps' styles.
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Vec.h"
+
+namespace brisko::content {
+
+// Lanes far enough apart that a change (at 30 units/s) reads as a dash of about 0.23 s.
+inline constexpr float kLaneSpacing = 7;
+// The runner is about a third of a train's height.
+inline constexpr engine::Vec3 kRunnerSize{1.2f, 3.0f, 1.2f};
+inline constexpr float kTrainHeight = 9;
+inline constexpr float kTrainWidth = 5;
+inline constexpr float kTrainLength = 20;
+inline constexpr engine::Vec3 kCameraStart{0, 9, -14};
+inline constexpr float kCameraPitch = 14;  // degrees, looking down the track
+
+struct Rgb {
+  float r, g, b;
+};
+
+struct CharacterLook {
+  std::string name;
+  Rgb body, accent, skin;
+  Rgb coin;
+};
+
+inline constexpr int kCharacterCount = 3;
+const CharacterLook& Character(int index);
+
+struct MapStyle {
+  int map = 0;
+  std::string name;
+  engine::Vec4 curve{};  // bend of the curved-world look
+  Rgb ground, rail, skyTop, skyBottom, fog;
+  Rgb scenery;
+};
+
+const MapStyle& MapStyleFor(int map);
+
+// Visual parts; they add only what is drawn, no rules.
+void AttachRunnerLook(engine::GameObject& model, const CharacterLook& look);
+void AttachMagnetLook(engine::GameObject& magnet);
+void AttachJetpackLook(engine::GameObject& jetpack);
+void AttachCamera(engine::GameObject& camera, const MapStyle& style);
+
+// What the runner does on contact (collision outcomes).
+void AddRunnerContactHandling(engine::GameObject& runner);
+
+}  // namespace brisko::content

@@ -1,0 +1,223 @@
+#include "content/RunScene.h"
+
+#include <string>
+#include <vector>
+
+#include "content/RunnerAnimation.h"
+#include "content/Sounds.h"
+#include "content/Track.h"
+#include "content/Looks.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+#include "engine/gameservice/Leaderboard.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/core/ObjectPooling.h"
+#include "game/core/ObjectPoolingManager.h"
+#include "game/runner/CameraFollowScript.h"
+#include "game/runner/PlayerAnimationController.h"
+#include "game/runner/PlayerPowerManager.h"
+#include "game/runner/PlayerScript.h"
+#include "game/runner/SwipeControl.h"
+#include "game/screens/GameOverPopupScript.h"
+#include "game/screens/GamePlayGUI.h"
+#include "game/track/PowerUpGenerator.h"
+#include "game/track/UpperCoinsScript.h"
+
+namespace brisko::content {
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+engine::AudioSource* Sound(GameObject* o, const char* clip, bool loop = false, bool playOnAwake = false) {
+  auto* s = o->AddComponent<engine::AudioSource>();
+  s->clip = clip;
+  s->loop = loop;
+  s->playOnAwake = playOnAwake;
+  return s;
+}
+
+engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,
+                           const char* label) {
+  GameObject* o = parent->CreateChild(name);
+  auto* b = o->AddComponent<engine::Button>();
+  b->AddListener(target, method);
+  o->AddComponent<engine::Text>()->text = label;
+  return b;
+}
+
+engine::Text* MakeText(GameObject* parent, const char* name, const char* text, bool active = true) {
+  GameObject* o = parent->CreateChild(name, active);
+  auto* t = o->AddComponent<engine::Text>();
+  t->text = text;
+  return t;
+}
+
+// One playable character: the runner object with its controller and, under it, the model
+// ("Model", with the state machine and the clips), the magnet and jetpack attachments and
+// the coin collector zone.
+GameObject* MakeCharacter(engine::World& world, const CharacterLook& look) {
+  GameObject* runner = world.CreateObject(look.name, false);
+  runner->SetTag("Player");
+  runner->transform().SetPosition({0, 0, 0});
+  auto* controller = runner->AddComponent<engine::CharacterController>();
+  controller->size = kRunnerSize;
+  controller->center = {0, kRunnerSize.y / 2, 0};
+  Sound(runner, "death");
+
+  GameObject* model = runner->CreateChild("Model");
+  auto* animator = model->AddComponent<engine::Animator>();
+  animator->controller = RunnerStateMachine();
+  auto* clips = model->AddComponent<engine::Animation>();
+  clips->clips = RunnerClips();
+  clips->playAutomatically = "Run";
+  model->AddComponent<PlayerAnimationController>();
+  AttachRunnerLook(*model, look);
+
+  GameObject* magnet = runner->CreateChild("Magnet");
+  AttachMagnetLook(*magnet);
+  GameObject* jetpack = runner->CreateChild("JetPack");
+  AttachJetpackLook(*jetpack);
+
+  GameObject* collector = runner->CreateChild("CoinCollector");
+  collector->SetTag("CoinCollector");
+  auto* zone = collector->AddComponent<engine::Collider>();
+  zone->isTrigger = true;
+  zone->continuous = true;
+  zone->size = {3 * kLaneSpacing + 4, 8, 14};
+  zone->center = {0, 3, 6};
+
+  auto* player = runner->AddComponent<PlayerScript>();
+  player->playerFBX = model;
+  player->magnetObject = magnet;
+  player->jetPackObject = jetpack;
+  player->controller = controller;
+  AddRunnerContactHandling(*runner);
+  return runner;
+}
+
+}  // namespace
+
+void BuildRunScene(engine::World& world, int map) {
+  const MapStyle& style = MapStyleFor(map);
+  RegisterSounds();
+
+  // The run manager comes first: its set-up gives the coin pool the chosen character's
+  // coin before any block asks for one.
+  GameObject* managerObject = world.CreateObject("GameManager");
+  auto* gm = managerObject->AddComponent<GameManager>();
+  gm->lanePositions = {-kLaneSpacing, 0, kLaneSpacing};
+  gm->platformCurveAmount = style.curve;
+  gm->numberOfUpperCoins = 35;
+  gm->damping = 4;
+
+  GameObject* cameraTarget = world.CreateObject("Camera Target");
+  GameObject* camera = world.CreateObject("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->transform().SetPosition(kCameraStart);
+  camera->transform().SetLocalRotation(engine::Quat::Euler({kCameraPitch, 0, 0}));
+  engine::AudioSource* music = Sound(camera, "music", true, true);
+  auto* follow = camera->AddComponent<CameraFollowScript>();
+  follow->target = cameraTarget;
+  camera->AddComponent<CameraEffects>();
+  AttachCamera(*camera, style);
+
+  GameObject* sfx = world.CreateObject("SoundFx");
+  auto* sounds = sfx->AddComponent<SoundFxManager>();
+  sounds->gameMusic = music;
+  sounds->jumpSound = Sound(sfx->CreateChild("Jump Sound"), "jump");
+  sounds->coinCollectSound = Sound(sfx->CreateChild("Coin Sound"), "coin");
+  sounds->whopSound = Sound(sfx->CreateChild("Whop Sound"), "whop");
+  sounds->gameOverSound = Sound(world.CreateObject("Game Over Sound"), "death");
+  sounds->buttonTapSound = Sound(world.CreateObject("Button Tap Sound"), "tap");
+  Sound(world.CreateObject("TapButton"), "tap");
+
+  // Pools: the coin template is set by the run manager; the track's templates here.
+  GameObject* pools = world.CreateObject("Pools");
+  auto* registry = pools->AddComponent<ObjectPoolingManager>();
+  auto pool = [&](const char* name, const engine::Template* t) {
+    GameObject* o = pools->CreateChild(name);
+    auto* p = o->AddComponent<ObjectPooling>();
+    p->objectToPool = t;
+    return p;
+  };
+  registry->coinPool = pool("Coin Pooling", nullptr);
+  registry->redTrainPool = pool("Red Train Pool", &TrainTemplate(style, false));
+  registry->greenTrainPool = pool("Green Train Pool", &TrainTemplate(style, true));
+  registry->slantTrainPool = pool("Slant Train Pool", &SlantTrainTemplate(style));
+  registry->smallBarigadePool = pool("Small Barigade Pool", &SmallBarigadeTemplate(style));
+  registry->largeBarigadePool = pool("Large Barigade Pool", &LargeBarigadeTemplate(style));
+
+  GameObject* controllerObject = world.CreateObject("Controller");
+  auto* swipes = controllerObject->AddComponent<SwipeControl>();
+  auto* powers = controllerObject->AddComponent<PlayerPowerManager>();
+  powers->sc = swipes;
+  world.CreateObject("UpperCoins")->AddComponent<UpperCoinsScript>();
+  auto* generator = world.CreateObject("PowerUpGenerator")->AddComponent<PowerUpGenerator>();
+  for (const engine::Template* t : PowerUpTemplates(style)) generator->powerUps.push_back(t);
+
+  for (int i = 0; i < kCharacterCount; ++i) {
+    const CharacterLook& look = Character(i);
+    gm->characters.push_back(MakeCharacter(world, look));
+    gm->coinObjects.push_back(&CoinTemplate(look));
+  }
+
+  BuildTrack(world, style);
+
+  // The 3D texts of the run ride with the camera.
+  GameObject* scoreObject = camera->CreateChild("Score Text", false);
+  scoreObject->transform().SetLocalPosition({-2.2f, 3.6f, 8});
+  auto* scoreText = scoreObject->AddComponent<engine::TextMesh>();
+  GameObject* coinObject = camera->CreateChild("Coin Text");
+  coinObject->transform().SetLocalPosition({2.2f, 3.6f, 8});
+  auto* coinText = coinObject->AddComponent<engine::TextMesh>();
+
+  // The interface.
+  GameObject* canvas = world.CreateObject("Canvas");
+  auto* gui = canvas->AddComponent<GamePlayGUI>();
+  gui->scoreText = scoreText;
+  gui->coinText = coinText;
+  gui->pauseButton = MakeButton(canvas, "PauseButton", gui, "PauseGame", "II")->gameObject();
+  gui->tapToStart = MakeText(canvas, "TapToStart", "Tap to start")->gameObject();
+  gui->tapToStart1 = MakeText(canvas, "TapToStart1", "Swipe to dodge, jump and roll")->gameObject();
+  gui->highscoreText = MakeText(canvas, "HighscoreText", "New record!", false)->gameObject();
+  GameObject* pausePanel = canvas->CreateChild("PausePanel", false);
+  MakeText(pausePanel, "PausedTitle", "Paused");
+  MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume");
+  MakeButton(pausePanel, "PauseRestartButton", gui, "RestartButtonClicked", "Restart");
+  MakeButton(pausePanel, "PauseMenuButton", gui, "MainMenuButtonClicked", "Menu");
+  gui->PausePanel = pausePanel;
+  for (int i = 0; i < kCharacterCount; ++i)
+    gui->background.push_back(canvas->CreateChild("Background " + std::to_string(i), false));
+
+  GameObject* popup = canvas->CreateChild("GameOverPopup", false);
+  auto* popupScript = popup->AddComponent<GameOverPopupScript>();
+  MakeText(popup, "GameOverTitle", "Game over");
+  popupScript->coinsScore = MakeText(popup, "CoinsScore", "0");
+  popupScript->distanceScore = MakeText(popup, "DistanceScore", "0");
+  popupScript->highscore = MakeText(popup, "HighscoreValue", "0");
+  popupScript->scoreText = scoreText;
+  MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart");
+  MakeButton(popup, "MenuButton", popupScript, "MainMenuButtonClicked", "Menu");
+  gui->gameOverScreenPrefab = popup;
+
+  GameObject* leaderboard = canvas->CreateChild("Leaderboard");
+  auto* board = leaderboard->AddComponent<engine::Leaderboard>();
+  gui->pse = board;
+  MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard");
+
+  // The tweened pause screen, parked out of view until something brings it forward.
+  GameObject* pauseScreen = world.CreateObject("Pause Screen");
+  auto* screen = pauseScreen->AddComponent<PauseScreenScript>();
+  MakeButton(pauseScreen, "PauseScreenResume", screen, "ResumeButtonClicked", "Resume");
+  MakeButton(pauseScreen, "PauseScreenRestart", screen, "RestartButtonClicked", "Restart");
+  MakeButton(pauseScreen, "PauseScreenMenu", screen, "MainMenuButtonClicked", "Menu");
+}
+
+}  // namespace brisko::content

@@ -1,0 +1,23 @@
+#include "engine/gameservice/Leaderboard.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// By name, because the scene's buttons reach these.
+ENGINE_DEFINE_METHODS(Leaderboard, Component, ENGINE_OP(Leaderboard, Connect), ENGINE_OP(Leaderboard, SubmitScore))
+
+void Leaderboard::Connect() {
+  connected = !connected;
+  Debug::Log(connected ? "games service: connected" : "games service: disconnected");
+}
+
+void Leaderboard::SubmitScore() {
+  ++submissions_;
+  Debug::Log("games service: submit " + std::to_string(scoreToSubmit) + " to " + leaderboardName);
+  Debug::Log("games service: show leaderboard " + leaderboardName);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "game/runner/CameraFollowScript.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/core/GameManager.h"
+#include "game/runner/PlayerPowerManager.h"
+#include "game/runner/PlayerScript.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_METHODS(CameraFollowScript, engine::Component, ENGINE_OP(CameraFollowScript, SetTarget))
+ENGINE_DEFINE_NO_METHODS(CameraEffects, engine::Component)
+
+void CameraFollowScript::Awake() {
+  engine::Vec3 p = transform().position();
+  height = p.y;
+  distance = p.z - (target ? target->transform().position().z : 0.0f);
+  currentHeight = height;
+  Invoke("SetTarget", 0.3f);
+}
+
+void CameraFollowScript::SetTarget() { target = GameManager::instance->player; }
+
+void CameraFollowScript::LateUpdate() {
+  engine::GameObject* t = target.get();
+  if (!t) return;
+  const float dt = engine::Time::deltaTime();
+  engine::Vec3 tp = t->transform().position();
+  currentXPos += (tp.x - currentXPos) * engine::mathf::Clamp01(horizontalSpeed * dt);
+  const PlayerScript& runner = *PlayerScript::instance;
+  const PlayerPowerManager& powers = *PlayerPowerManager::instance;
+  // Jumps keep the take-off height; ground, flight and the fall after it are followed.
+  baseHeight = runner.baseHeight;
+  if (runner.controller->isGrounded() || powers.isJetpackEnabled) baseHeight = tp.y;
+  if (powers.isJetPackJustTurnedOff) baseHeight = tp.y;
+  currentBaseHeight = engine::mathf::MoveTowards(currentBaseHeight, baseHeight, 50 * dt);
+  transform().SetPosition({currentXPos, currentHeight + currentBaseHeight, tp.z + distance});
+}
+
+void CameraEffects::Update() {
+  originalPos = transform().position();
+  if (shake > 0) {
+    transform().SetLocalPosition(originalPos + engine::Random::insideUnitSphere() * shakeAmount);
+    shake -= engine::Time::deltaTime() * decreaseFactor;
+  } else {
+    shake = 0;
+    transform().SetLocalPosition(originalPos);
+  }
+}
+
+}  // namespace brisko

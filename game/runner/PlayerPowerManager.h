@@ -1,0 +1,41 @@
+// The power-ups once taken: magnet, slow time in two stages, jetpack, and the bad bone
+// that swaps left and right swipes. Owns the flags the runner, camera, coins and display
+// read while an effect runs.
+#pragma once
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace brisko {
+
+class SwipeControl;
+
+class PlayerPowerManager : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayerPowerManager)
+ public:
+  static inline engine::Ref<PlayerPowerManager> instance;
+
+  engine::Ref<engine::AudioSource> dogAudio;
+  bool isMagnetEnabled = false;
+  bool isJetpackEnabled = false;
+  bool isJetPackJustTurnedOff = false;
+  engine::Ref<SwipeControl> sc;
+  bool UsingSlowTimePowerup = false;
+  float currentTimeScale = 1;
+
+  void Awake() override { instance = this; }
+
+  void EnableMagnet();
+  void DisableMagnet();
+  void EnableSlowTime();
+  void DisableSlowTime1();
+  void DisableSlowTime2();
+  void EnableJetPack();
+  void DisableJetPack();
+  void EnableBadBone();
+  void DisableBadBone();
+  void resetRunAnim();
+};
+
+}  // namespace brisko

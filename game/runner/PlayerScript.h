@@ -1,0 +1,55 @@
+// The runner: forward at a constant speed, sideways towards its lane, up and down under
+// a jump speed and gravity, up to a ceiling with the jetpack; and the four commands that
+// swipes and keys give.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
+#include "engine/physics/PhysicsComponents.h"
+
+namespace brisko {
+
+class PlayerScript : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayerScript)
+ public:
+  static inline engine::Ref<PlayerScript> instance;
+
+  engine::Transform* myTransform = nullptr;
+  engine::Ref<engine::GameObject> playerFBX;
+  engine::Ref<engine::GameObject> magnetObject;
+  engine::Ref<engine::GameObject> jetPackObject;
+  engine::Ref<engine::CharacterController> controller;
+  float speed = 0;
+  bool isGrounded = false;
+  int currentLane = 1;
+  int previousLane = 1;
+  float baseHeight = 0;
+  int isJetPackActive = 0;
+  float speedBoostDueToJetPack = 1;
+  bool isRolling = false;
+  float yPos = 0;
+  float gravity = 0;
+  engine::Ref<engine::GameObject> dog;  // unused
+  engine::Vec3 moveDirection{};
+  bool hasJumpedFromGround = false;
+  bool jumpJustPressed = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void LeftSwiped();
+  void RightSwiped();
+  void UpSwiped();
+  void DownSwiped();
+  void PlayRun();
+  void DisableSideStep();
+
+ private:
+  void KeyboardCommands();
+  void SideStep(int direction);
+};
+
+}  // namespace brisko

@@ -1,0 +1,38 @@
+// Turns the primary pointer into runner commands: the first press starts the run; while
+// playing, a press and release 20 pixels or more apart is sorted into a direction.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
+
+namespace brisko {
+
+enum class SwipeDirection : int32_t { Up = 0, Left = 1, Right = 2, Down = 3 };
+
+class SwipeControl : public engine::Behaviour {
+  ENGINE_COMPONENT(SwipeControl)
+ public:
+  float maxTimeToConsiderSwipe = 1;        // unused: a swipe has no time limit
+  float minDistanceToConsiderSwipe = 0.5f;  // unused: the limit is the fixed 20 pixels
+  std::string goSound;                      // unused
+  bool invertDirection = false;
+  float touchStartingTime = 0;
+  float touchEndingTime = 0;
+  engine::Vec2 touchStartingPos{};
+  engine::Vec2 touchEndingPos{};
+
+  static constexpr float kMinSwipePixels = 20;
+
+  void Start() override;
+  void Update() override;
+
+  void OnMouseDown1();
+  void OnMouseUp1();
+  void Swiped(SwipeDirection swipedDirection);
+};
+
+const char* SwipeDirectionName(SwipeDirection d);
+
+}  // namespace brisko

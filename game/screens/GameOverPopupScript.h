@@ -1,0 +1,48 @@
+// The game-over popup: shows the run's coins, distance and the coin record, and offers
+// restart and the way back to the menu.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec.h"
+#include "engine/ui/Text.h"
+
+namespace brisko {
+
+class GameOverPopupScript : public engine::Behaviour {
+  ENGINE_COMPONENT(GameOverPopupScript)
+ public:
+  static inline engine::Ref<GameOverPopupScript> instance;
+
+  engine::Ref<engine::TextMesh> scoreText;  // unused
+  engine::Ref<engine::Text> coinsScore;
+  engine::Ref<engine::Text> distanceScore;
+  engine::Ref<engine::Text> highscore;
+
+  void Awake() override { instance = this; }
+  void Start() override;
+  void RestartButtonClicked();
+  void MainMenuButtonClicked();
+
+ private:
+  engine::Vec3 displayPosition{};  // unused
+};
+
+// The tweened pause screen: slides in and out and forwards resume, restart and back to
+// the menu to the run's display.
+class PauseScreenScript : public engine::Behaviour {
+  ENGINE_COMPONENT(PauseScreenScript)
+ public:
+  static inline engine::Ref<PauseScreenScript> instance;
+  static constexpr float kMoveSeconds = 0.8f;
+
+  void Start() override;
+  void BringItForward();
+  void SendItBack();
+  void ResumeButtonClicked();
+  void RestartButtonClicked();
+  void MainMenuButtonClicked();
+  void DestroyPauseScreen();
+};
+
+}  // namespace brisko

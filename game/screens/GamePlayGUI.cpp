@@ -1,0 +1,120 @@
+#include "game/screens/GamePlayGUI.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/Format.h"
+#include "game/core/GameManager.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SceneObjects.h"
+#include "game/runner/PlayerPowerManager.h"
+#include "game/runner/PlayerScript.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_METHODS(GamePlayGUI, engine::Component, ENGINE_OP(GamePlayGUI, OnGameStart),
+                      ENGINE_OP(GamePlayGUI, OnCoinCollected), ENGINE_OP(GamePlayGUI, ShowGameOverPopup),
+                      ENGINE_OP(GamePlayGUI, PauseGame), ENGINE_OP(GamePlayGUI, RestartButtonClicked),
+                      ENGINE_OP(GamePlayGUI, MainMenuButtonClicked))
+
+using engine::PlayerPrefs::GetInt;
+using engine::PlayerPrefs::SetInt;
+
+void GamePlayGUI::Start() {
+  highscore = GetInt(prefkeys::kHighscore, 0);
+  // A run scene always starts at normal speed, also after leaving a paused game.
+  engine::Time::SetTimeScale(1);
+  scoreText->text = "0";
+  coinText->text = "0";
+}
+
+void GamePlayGUI::Update() {
+  float z = PlayerScript::instance->transform().position().z - 2;
+  score = std::max(0, static_cast<int>(std::trunc(z)));
+  if (score != shownScore_) {
+    scoreText->text = std::to_string(score);
+    shownScore_ = score;
+  }
+  float newScale = 0;
+  if (score == 2200) newScale = 1.1f;
+  else if (score == 4200) newScale = 1.3f;
+  else if (score == 7300) newScale = 1.5f;
+  if (newScale == 0) return;
+  PlayerPowerManager& powers = *PlayerPowerManager::instance;
+  if (powers.UsingSlowTimePowerup) {
+    powers.currentTimeScale = newScale;  // slow time brings it back when it ends
+  } else if (paused_) {
+    resumeScale_ = newScale;  // a pause on the threshold keeps the game paused
+  } else {
+    engine::Time::SetTimeScale(newScale);
+  }
+  engine::Debug::Log(FormatFloat(engine::Time::timeScale()));
+}
+
+void GamePlayGUI::OnGameStart() {
+  scoreText->gameObject()->SetActive(true);
+  tapToStart->SetActive(false);
+  tapToStart1->SetActive(false);
+}
+
+void GamePlayGUI::OnCoinCollected() {
+  ++coinsCollected;
+  coinText->text = std::to_string(coinsCollected);
+  // The record compared against is the one loaded at the start of the scene: the text
+  // shows once, at the coin that first beats it.
+  if (highscore != 0 && coinsCollected == highscore + 1) StartCoroutine(ShowHighscoreText());
+}
+
+engine::Sequence GamePlayGUI::ShowHighscoreText() {
+  highscoreText->SetActive(true);
+  co_await engine::WaitForSeconds(3);
+  highscoreText->SetActive(false);
+}
+
+void GamePlayGUI::ShowGameOverPopup() {
+  if (coinsCollected > highscore) {
+    highscore = coinsCollected;
+    SetInt(prefkeys::kHighscore, highscore);
+  }
+  Tolerant("game over: leaderboard", [this] { pse->scoreToSubmit = coinsCollected; });
+  SetInt(prefkeys::kTotalCoins, GetInt(prefkeys::kTotalCoins, 0) + coinsCollected);
+  pauseButton->SetActive(false);
+  int character = GameManager::instance->currentCharacterNumber;
+  if (character >= 0 && character < static_cast<int>(background.size()) && background[character])
+    background[character]->SetActive(true);
+  PausePanel->SetActive(false);
+  gameOverScreenPrefab->SetActive(true);
+}
+
+void GamePlayGUI::PauseGame() {
+  Tolerant("pause: tap sound", [] { NamedObject("Button Tap Sound").Get<engine::AudioSource>().Play(); });
+  if (engine::Time::timeScale() == 0) {
+    PausePanel->SetActive(false);
+    engine::Time::SetTimeScale(paused_ ? resumeScale_ : 1.0f);
+    paused_ = false;
+    return;
+  }
+  // Pausing works at any speed (after a speed-up, during slow time); resuming brings
+  // that speed back, and slow time's stages, which wait on game time, end as planned.
+  if (GetInt(prefkeys::kShowAds, 1) == 1) engine::Debug::Log("ShowAdMob");
+  PausePanel->SetActive(true);
+  resumeScale_ = engine::Time::timeScale();
+  paused_ = true;
+  engine::Time::SetTimeScale(0);
+}
+
+void GamePlayGUI::RestartButtonClicked() {
+  engine::Debug::Log("Restart");
+  Tolerant("restart: tap sound", [] { NamedObject("Button Tap Sound").Get<engine::AudioSource>().Play(); });
+  engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
+}
+
+void GamePlayGUI::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view("Main Menu")); }
+
+}  // namespace brisko

@@ -1,0 +1,60 @@
+// The run's display: distance score and coin count, the start hints, the new-record
+// text, the speed-ups at fixed scores, the pause panel, and the bookkeeping and popup at
+// the end of a run.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+#include "engine/gameservice/Leaderboard.h"
+#include "engine/ui/Text.h"
+
+namespace brisko {
+
+class GamePlayGUI : public engine::Behaviour {
+  ENGINE_COMPONENT(GamePlayGUI)
+ public:
+  static inline engine::Ref<GamePlayGUI> instance;
+
+  int score = 0;
+  int coinsCollected = 0;
+  engine::Ref<engine::GameObject> gameOverScreenPrefab;
+  engine::Ref<engine::GameObject> pausePrefab;
+  engine::Ref<engine::GameObject> pauseButton;
+  engine::Ref<engine::GameObject> ScorePanel, CoinsPanel;
+  engine::Ref<engine::GameObject> PausePanel;
+  engine::Ref<engine::GameObject> PauseScore, BriskoAnim, Player;
+  std::vector<engine::Ref<engine::GameObject>> background;
+  engine::Ref<engine::TextMesh> scoreText;
+  engine::Ref<engine::TextMesh> coinText;
+  engine::Ref<engine::GameObject> tapToStart, tapToStart1;
+  engine::Ref<engine::GameObject> highscoreText;
+  int highscore = 0;
+  engine::Ref<engine::Leaderboard> pse;
+
+  void Awake() override { instance = this; }
+  void Start() override;
+  void Update() override;
+
+  void OnGameStart();
+  void OnCoinCollected();
+  void ShowGameOverPopup();
+  void PauseGame();
+  void RestartButtonClicked();
+  void MainMenuButtonClicked();
+  engine::Sequence ShowHighscoreText();
+
+  bool isPaused() const { return paused_; }
+  // The time scale a resume brings back.
+  float resumeTimeScale() const { return resumeScale_; }
+
+ private:
+  int shownScore_ = -1;
+  bool paused_ = false;
+  float resumeScale_ = 1;
+};
+
+}  // namespace brisko

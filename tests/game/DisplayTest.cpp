@@ -1,0 +1,267 @@
+#include "tests/game/RunSceneFixture.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/screens/GameOverPopupScript.h"
+
+using namespace brisko;
+using brisko::testing::RunScene;
+
+namespace {
+std::string TextOf(engine::World& w, const char* name) {
+  engine::GameObject* o = w.Find(name);
+  if (!o) return "<missing>";
+  if (auto* t = o->GetComponent<engine::Text>()) return t->text;
+  if (auto* m = o->GetComponent<engine::TextMesh>()) return m->text;
+  return "<no text>";
+}
+}  // namespace
+
+TEST_F(RunScene, ScoreIsTheDistanceLessTwoAndNeverNegative) {
+  struct Case {
+    float z;
+    int score;
+  };
+  StartRun();
+  for (Case c : {Case{-5, 0}, Case{1.5f, 0}, Case{5.9f, 3}, Case{102.2f, 100}}) {
+    runner().transform().SetPosition({0, 0, c.z});
+    engine::Time::SetTimeScale(0);  // hold the runner where it was put
+    Frame();
+    EXPECT_EQ(gui().score, c.score) << c.z;
+    EXPECT_EQ(TextOf(world, "Score Text"), std::to_string(c.score));
+    engine::Time::SetTimeScale(1);
+  }
+}
+
+TEST_F(RunScene, StartHidesTheHintsAndShowsTheScore) {
+  EXPECT_NE(world.Find("TapToStart"), nullptr);
+  EXPECT_EQ(world.Find("Score Text"), nullptr);
+  StartRun();
+  EXPECT_EQ(world.Find("TapToStart"), nullptr);
+  EXPECT_EQ(world.Find("TapToStart1"), nullptr);
+  EXPECT_NE(world.Find("Score Text"), nullptr);
+}
+
+TEST_F(RunScene, SpeedUpsAtTheirExactScores) {
+  struct Case {
+    int score;
+    float scale;
+  };
+  StartRun();
+  for (Case c : {Case{2200, 1.1f}, Case{4200, 1.3f}, Case{7300, 1.5f}}) {
+    engine::GlobalLog().Clear();
+    runner().transform().SetPosition({0, 0, c.score + 2.5f});
+    Frame();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scale) << c.score;
+    EXPECT_TRUE(engine::GlobalLog().Contains(c.score == 2200 ? "1.1" : c.score == 4200 ? "1.3" : "1.5"));
+  }
+  // A frame that steps over a threshold without equalling it changes nothing.
+  engine::Time::SetTimeScale(1);
+  runner().transform().SetPosition({0, 0, 2199 + 2});
+  Frame(0.1f);
+  Frame(0.1f);  // the display reads the distance before the runner's step of the frame
+  EXPECT_GT(gui().score, 2200);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
+  StartRun();
+  engine::GlobalLog().Clear();
+  gui().PauseGame();
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(world.Find("PausePanel") != nullptr);
+  EXPECT_TRUE(engine::GlobalLog().Contains("ShowAdMob"));
+  EXPECT_EQ(Game::gameState, GameState::Playing);  // pausing leaves the run state
+  gui().PauseGame();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(world.Find("PausePanel"), nullptr);
+
+  // After a speed-up, and during slow time, the pause works and the resume restores.
+  engine::Time::SetTimeScale(1.3f);
+  gui().PauseGame();
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Frames(30);
+  gui().PauseGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+  engine::Time::SetTimeScale(1);
+
+  powers().EnableSlowTime();
+  Seconds(4);  // 2 s of game time into slow time
+  gui().PauseGame();
+  Seconds(20);  // the stages wait on game time
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  gui().PauseGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+  Seconds(6.6f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.75f);
+  Seconds(2.5f);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(RunScene, PauseWritesNoAdLineOnceAdsAreBoughtOff) {
+  store.SetInt("ShowAds", 0);
+  StartRun();
+  engine::GlobalLog().Clear();
+  gui().PauseGame();
+  EXPECT_FALSE(engine::GlobalLog().Contains("ShowAdMob"));
+}
+
+TEST_F(RunScene, PauseOnASpeedUpScoreStaysPaused) {
+  StartRun();
+  runner().transform().SetPosition({0, 0, 2200 + 2.5f});
+  Frame();
+  ASSERT_FLOAT_EQ(engine::Time::timeScale(), 1.1f);
+  gui().PauseGame();
+  Frames(10);  // the score still equals the threshold
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  gui().PauseGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.1f);
+}
+
+TEST_F(RunScene, GameOverOrderSavesOnceVibratesOnceAndOpensThePopupASecondLater) {
+  StartRun();
+  Seconds(1);
+  int score = gui().score;
+  ASSERT_GT(score, 0);
+  manager().GameIsOver();
+  EXPECT_EQ(Game::gameState, GameState::GameOver);
+  EXPECT_EQ(engine::HeadlessAudio().vibrations, 1);
+  EXPECT_EQ(store.GetInt("Best Score", -1), score);
+  EXPECT_TRUE(model().GetBool("Dead"));
+  EXPECT_TRUE(manager().startDeathLerp);
+  auto& music = *world.Find("Main Camera")->GetComponent<engine::AudioSource>();
+  EXPECT_TRUE(music.mute);
+  size_t deathSounds = engine::HeadlessAudio().Count("play", "death");
+  EXPECT_EQ(deathSounds, 2u);  // the runner's own and "Game Over Sound"
+
+  store.SetInt("Best Score", -7);  // a second save would overwrite this
+  manager().GameIsOver();
+  EXPECT_EQ(store.GetInt("Best Score", 0), -7);
+  EXPECT_EQ(engine::HeadlessAudio().vibrations, 1);
+  EXPECT_EQ(engine::HeadlessAudio().Count("play", "death"), deathSounds);
+
+  Seconds(0.95f);
+  EXPECT_EQ(world.Find("GameOverPopup"), nullptr);
+  Seconds(0.1f);
+  EXPECT_NE(world.Find("GameOverPopup"), nullptr);
+  EXPECT_EQ(world.Find("PauseButton"), nullptr);
+}
+
+TEST_F(RunScene, PopupIsOneSecondOfGameTimeLaterDuringSlowTime) {
+  StartRun();
+  powers().EnableSlowTime();
+  manager().GameIsOver();
+  Seconds(1.9f);
+  EXPECT_EQ(world.Find("GameOverPopup"), nullptr);
+  Seconds(0.2f);
+  EXPECT_NE(world.Find("GameOverPopup"), nullptr);
+}
+
+TEST_F(RunScene, DeadBodySettlesToRestingHeight) {
+  struct Case {
+    float from;
+  };
+  for (Case c : {Case{3}, Case{0}}) {
+    manager().startDeathLerp = true;
+    manager().damping = 5;
+    runner().transform().SetPosition({0, c.from, 10});
+    Game::gameState = GameState::GameOver;
+    Seconds(3);
+    EXPECT_NEAR(runnerPos().y, 0.2f, 0.01f) << c.from;
+  }
+}
+
+class RecordRun : public RunScene {
+ protected:
+  void BeforeLoad() override {
+    store.SetInt("Highscore", 10);
+    store.SetInt("TotalCoins", 2500);
+    store.SetInt("Best Score", 9000);
+  }
+};
+
+TEST_F(RecordRun, RecordTextShowsOnceAtTheCoinThatBeatsTheRecord) {
+  StartRun();
+  EXPECT_EQ(gui().highscore, 10);
+  for (int i = 0; i < 10; ++i) gui().OnCoinCollected();
+  EXPECT_EQ(world.Find("HighscoreText"), nullptr);
+  gui().OnCoinCollected();
+  EXPECT_NE(world.Find("HighscoreText"), nullptr);
+  Seconds(2.9f);
+  EXPECT_NE(world.Find("HighscoreText"), nullptr);
+  Seconds(0.2f);
+  EXPECT_EQ(world.Find("HighscoreText"), nullptr);
+  gui().OnCoinCollected();
+  Frame();
+  EXPECT_EQ(world.Find("HighscoreText"), nullptr);
+  EXPECT_EQ(TextOf(world, "Coin Text"), "12");
+}
+
+TEST_F(RecordRun, GameOverBooksCoinsRecordAndLeaderboardAndFillsThePopup) {
+  StartRun();
+  for (int i = 0; i < 12; ++i) gui().OnCoinCollected();
+  Seconds(1);
+  manager().GameIsOver();
+  Seconds(1.1f);
+  EXPECT_EQ(store.GetInt("Highscore", 0), 12);
+  EXPECT_EQ(store.GetInt("TotalCoins", 0), 2512);
+  EXPECT_EQ(store.GetInt("Best Score", 0), 9000);  // the stored record beat this run
+  EXPECT_EQ(gui().pse->scoreToSubmit, 12);
+  EXPECT_EQ(TextOf(world, "CoinsScore"), "12");
+  EXPECT_EQ(TextOf(world, "DistanceScore"), std::to_string(gui().score));
+  EXPECT_EQ(TextOf(world, "HighscoreValue"), "12");
+  EXPECT_NE(world.Find("Background 0"), nullptr);
+}
+
+TEST_F(RecordRun, EqualToTheRecordChangesNothingAndZeroCoinsBookNothing) {
+  StartRun();
+  for (int i = 0; i < 10; ++i) gui().OnCoinCollected();
+  manager().GameIsOver();
+  Seconds(1.1f);
+  EXPECT_EQ(store.GetInt("Highscore", 0), 10);
+  EXPECT_EQ(store.GetInt("TotalCoins", 0), 2510);
+  EXPECT_EQ(TextOf(world, "HighscoreValue"), "10");
+}
+
+TEST_F(RunScene, ZeroCoinRunLeavesTheBooksAlone) {
+  StartRun();
+  manager().GameIsOver();
+  Seconds(1.1f);
+  EXPECT_FALSE(store.HasKey("Highscore"));
+  EXPECT_EQ(store.GetInt("TotalCoins", 0), 0);
+  EXPECT_EQ(gui().pse->scoreToSubmit, 0);
+  EXPECT_EQ(TextOf(world, "CoinsScore"), "0");
+  EXPECT_EQ(TextOf(world, "HighscoreValue"), "0");
+}
+
+TEST_F(RunScene, RestartReloadsTheSceneAtNormalSpeed) {
+  StartRun();
+  gui().PauseGame();
+  ASSERT_EQ(engine::Time::timeScale(), 0);
+  world.Find("PauseRestartButton")->GetComponent<engine::Button>()->Press();
+  Frame();
+  EXPECT_TRUE(engine::GlobalLog().Contains("Restart"));
+  EXPECT_EQ(world.activeSceneIndex(), 1);
+  Frame();
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_EQ(Game::gameState, GameState::Start);
+  EXPECT_EQ(gui().coinsCollected, 0);
+}
+
+TEST_F(RunScene, TweenedPauseScreenGoesBackToTheMenuAfterOneSecond) {
+  auto* screen = world.FindObjectOfType<PauseScreenScript>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->transform().position(), engine::Vec3(-20, 0, 3));
+  screen->BringItForward();
+  Seconds(0.85f);
+  EXPECT_NEAR(screen->transform().position().y, 20, 1e-3);
+  engine::Ref<engine::GameObject> ref = screen->gameObject();
+  screen->MainMenuButtonClicked();
+  Seconds(0.82f);
+  ASSERT_TRUE(ref);
+  EXPECT_NEAR(ref->transform().position().x, -26, 1e-3);
+  EXPECT_EQ(world.activeSceneIndex(), 1);
+  Seconds(0.2f);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(world.activeSceneIndex(), 0);  // "Main Menu"
+}
