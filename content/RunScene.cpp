@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/RunInterface.h"
 #include "content/RunnerAnimation.h"
 #include "content/Sounds.h"
 #include "content/Track.h"
@@ -50,13 +51,6 @@ engine::Button* MakeButton(GameObject* parent, const char* name, engine::Compone
   b->AddListener(target, method);
   o->AddComponent<engine::Text>()->text = label;
   return b;
-}
-
-engine::Text* MakeText(GameObject* parent, const char* name, const char* text, bool active = true) {
-  GameObject* o = parent->CreateChild(name, active);
-  auto* t = o->AddComponent<engine::Text>();
-  t->text = text;
-  return t;
 }
 
 // One playable character: the runner object with its controller and, under it, the model
@@ -178,39 +172,7 @@ void BuildRunScene(engine::World& world, int map) {
   coinObject->transform().SetLocalPosition({2.2f, 3.6f, 8});
   auto* coinText = coinObject->AddComponent<engine::TextMesh>();
 
-  // The interface.
-  GameObject* canvas = world.CreateObject("Canvas");
-  auto* gui = canvas->AddComponent<GamePlayGUI>();
-  gui->scoreText = scoreText;
-  gui->coinText = coinText;
-  gui->pauseButton = MakeButton(canvas, "PauseButton", gui, "PauseGame", "II")->gameObject();
-  gui->tapToStart = MakeText(canvas, "TapToStart", "Tap to start")->gameObject();
-  gui->tapToStart1 = MakeText(canvas, "TapToStart1", "Swipe to dodge, jump and roll")->gameObject();
-  gui->highscoreText = MakeText(canvas, "HighscoreText", "New record!", false)->gameObject();
-  GameObject* pausePanel = canvas->CreateChild("PausePanel", false);
-  MakeText(pausePanel, "PausedTitle", "Paused");
-  MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume");
-  MakeButton(pausePanel, "PauseRestartButton", gui, "RestartButtonClicked", "Restart");
-  MakeButton(pausePanel, "PauseMenuButton", gui, "MainMenuButtonClicked", "Menu");
-  gui->PausePanel = pausePanel;
-  for (int i = 0; i < kCharacterCount; ++i)
-    gui->background.push_back(canvas->CreateChild("Background " + std::to_string(i), false));
-
-  GameObject* popup = canvas->CreateChild("GameOverPopup", false);
-  auto* popupScript = popup->AddComponent<GameOverPopupScript>();
-  MakeText(popup, "GameOverTitle", "Game over");
-  popupScript->coinsScore = MakeText(popup, "CoinsScore", "0");
-  popupScript->distanceScore = MakeText(popup, "DistanceScore", "0");
-  popupScript->highscore = MakeText(popup, "HighscoreValue", "0");
-  popupScript->scoreText = scoreText;
-  MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart");
-  MakeButton(popup, "MenuButton", popupScript, "MainMenuButtonClicked", "Menu");
-  gui->gameOverScreenPrefab = popup;
-
-  GameObject* leaderboard = canvas->CreateChild("Leaderboard");
-  auto* board = leaderboard->AddComponent<engine::Leaderboard>();
-  gui->pse = board;
-  MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard");
+  BuildRunInterface(world, {scoreText, coinText, kCharacterCount});
 
   // The tweened pause screen, parked out of view until something brings it forward.
   GameObject* pauseScreen = world.CreateObject("Pause Screen");

@@ -79,17 +79,20 @@ TEST_F(AnimTest, AnimatorStartsInTheEntryStateWithDefaultParameters) {
   EXPECT_EQ(a->floats()[0].second, 0.0f);
 
   // A controller given before the object wakes works the same.
-  Template t{"Built", true, [](GameObject& root) { root.AddComponent<Animator>()->controller = RunnerLikeController(); }};
+  Template t{"Built", true,
+             [](GameObject& root) { root.AddComponent<Animator>()->controller = RunnerLikeController(); }};
   EXPECT_EQ(world.Instantiate(t)->GetComponent<Animator>()->currentState(), "Idle");
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
+namespace {
 struct TransitionCase {
   const char* name;
   const char* start;
   std::vector<const char*> set;  // bools set true
   const char* expected;
 };
+}  // namespace
 
 TEST_F(AnimTest, AnimatorTakesTheFirstTransitionThatHolds) {
   const TransitionCase cases[] = {
@@ -130,6 +133,7 @@ TEST_F(AnimTest, AnimatorTakesOneTransitionPerFrameAndTheNewStateCountsThatFrame
   EXPECT_EQ(a->currentState(), "C");
 }
 
+namespace {
 struct TimingCase {
   const char* name;
   const char* state;
@@ -139,6 +143,7 @@ struct TimingCase {
   float expectedTime;
   float expectedNormalized;
 };
+}  // namespace
 
 TEST_F(AnimTest, AnimatorStateTimeFollowsSpeedsAndWrapsOrClamps) {
   const TimingCase cases[] = {
@@ -240,10 +245,11 @@ TEST_F(AnimTest, AnimatorWithoutAControllerLogsAndKeepsRunning) {
   EXPECT_EQ(a->currentState(), "");
   EXPECT_EQ(a->normalizedTime(), 0.0f);
   Frames(3);
+}
 
-  // An empty controller, and one whose transitions name what it lacks, are reported
-  // once when taken up and then run quietly.
-  GlobalLog().Clear();
+// Content mistakes cost one line when the controller is taken up, not one per frame.
+TEST_F(AnimTest, AnimatorReportsABrokenControllerOnceAndRunsOn) {
+  auto* a = world.CreateObject("Model")->AddComponent<Animator>();
   auto broken = std::make_shared<AnimatorController>(*RunnerLikeController());
   broken->transitions.push_back({"Nowhere", "Run", {}});
   broken->transitions.push_back({"Any", "Flying", {}});
@@ -288,8 +294,6 @@ Animation* MakeClipPlayer(World& w) {
   return a;
 }
 
-}  // namespace
-
 struct ClipCase {
   const char* name;
   const char* clip;
@@ -298,6 +302,8 @@ struct ClipCase {
   bool playing;
   float time;
 };
+
+}  // namespace
 
 TEST_F(AnimTest, AnimationPlaysLoopingClipsOnAndOneShotsToTheirEnd) {
   const ClipCase cases[] = {
