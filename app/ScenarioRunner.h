@@ -5,11 +5,9 @@
 #include <iosfwd>
 
 #include "app/Options.h"
+#include "app/RunSession.h"
 
 namespace brisko::app {
-
-inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
-inline constexpr double kDefaultRunSeconds = 10.0;
 
 // Returns the process exit status: 0 on a completed run, non-zero when the run could not
 // start (bad script, no such scene, unwritable dump file); the reason goes to `err`.

@@ -1,8 +1,9 @@
-// brisko: the game. Until the window exists every run is headless.
+// brisko: the game in a window, or headless with --headless.
 #include <iostream>
 
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "app/WindowedRunner.h"
 
 int main(int argc, char** argv) {
   brisko::app::Options options;
@@ -15,8 +16,8 @@ int main(int argc, char** argv) {
     std::cout << brisko::app::UsageText();
     return 0;
   }
-  if (!options.headless) {
-    std::cerr << "brisko: this build has no window yet; running the game headless\n";
-  }
-  return brisko::app::RunHeadless(options, std::cerr);
+  // No quiet fallback to headless when the window fails: a run that was meant to be seen
+  // must say that it cannot be.
+  if (options.headless) return brisko::app::RunHeadless(options, std::cerr);
+  return brisko::app::RunWindowed(options, std::cerr);
 }

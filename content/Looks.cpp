@@ -42,5 +42,13 @@ void AttachMagnetLook(engine::GameObject&) {}
 void AttachJetpackLook(engine::GameObject&) {}
 void AttachCamera(engine::GameObject&, const MapStyle&) {}
 void AddRunnerContactHandling(engine::GameObject&) {}
+void AttachTrainLook(engine::GameObject&, const MapStyle&, bool) {}
+void AttachSlantTrainLook(engine::GameObject&, const MapStyle&) {}
+void AttachSmallBarigadeLook(engine::GameObject&, const MapStyle&) {}
+void AttachLargeBarigadeLook(engine::GameObject&, const MapStyle&) {}
+std::vector<engine::GameObject*> AttachCoinLooks(engine::GameObject&, const CharacterLook&) { return {}; }
+void AttachPickupLook(engine::GameObject&, int) {}
+void AttachPlatformLook(engine::GameObject&, const MapStyle&, float) {}
+void BuildSceneryFor(engine::GameObject&, const MapStyle&, float, int) {}
 
 }  // namespace brisko::content

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec.h"
@@ -47,6 +48,18 @@ void AttachRunnerLook(engine::GameObject& model, const CharacterLook& look);
 void AttachMagnetLook(engine::GameObject& magnet);
 void AttachJetpackLook(engine::GameObject& jetpack);
 void AttachCamera(engine::GameObject& camera, const MapStyle& style);
+
+// Track looks (visual parts only; the track code adds colliders, tags and behaviour).
+void AttachTrainLook(engine::GameObject& train, const MapStyle& style, bool green);
+void AttachSlantTrainLook(engine::GameObject& slant, const MapStyle& style);
+void AttachSmallBarigadeLook(engine::GameObject& barigade, const MapStyle& style);
+void AttachLargeBarigadeLook(engine::GameObject& barigade, const MapStyle& style);
+// Makes the coin's alternative looks as inactive children and returns them.
+std::vector<engine::GameObject*> AttachCoinLooks(engine::GameObject& coin, const CharacterLook& look);
+// kind: 0 magnet, 1 slow time, 2 jetpack.
+void AttachPickupLook(engine::GameObject& pickup, int kind);
+void AttachPlatformLook(engine::GameObject& platform, const MapStyle& style, float length);
+void BuildSceneryFor(engine::GameObject& platform, const MapStyle& style, float length, int variant);
 
 // What the runner does on contact (collision outcomes).
 void AddRunnerContactHandling(engine::GameObject& runner);

@@ -2,18 +2,77 @@
 
 #include <string>
 
+#include "content/Sprites.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
 
 namespace brisko::content {
 
+using engine::Color;
 using engine::GameObject;
+using engine::TextAnchor;
+using engine::Vec2;
 
 namespace {
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kLeft{0, 0.5f};
+constexpr Vec2 kRight{1, 0.5f};
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};     // values on light cards
+constexpr Color kSoftInk{0.32f, 0.38f, 0.55f, 1};  // labels beside them
+constexpr Color kShadow{0.05f, 0.08f, 0.20f, 0.45f};
+
+// Per character, the colour of the frame around the results.
+constexpr Color kCharacterTints[] = {
+    {0.36f, 0.70f, 1.00f, 1},
+    {1.00f, 0.50f, 0.66f, 1},
+    {0.46f, 0.86f, 0.40f, 1},
+    {1.00f, 0.74f, 0.24f, 1},
+};
+
+engine::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
+  auto* rt = o->GetComponent<engine::RectTransform>();
+  if (!rt) rt = o->AddComponent<engine::RectTransform>();
+  rt->Place(anchor, position, size);
+  return rt;
+}
+
+// Decoration lets taps through to the game unless it is meant to block them.
+engine::Image* AddImage(GameObject* o, const char* sprite, Color color, bool blocksPointer = false) {
+  auto* image = o->AddComponent<engine::Image>();
+  if (sprite) image->sprite = sprite;
+  image->color = color;
+  image->raycastTarget = blocksPointer;
+  return image;
+}
+
+engine::Image* AddIcon(GameObject* parent, const char* name, const char* sprite, Vec2 anchor, Vec2 position,
+                       float size, Color color = kWhite) {
+  GameObject* o = parent->CreateChild(name);
+  Place(o, anchor, position, {size, size});
+  engine::Image* image = AddImage(o, sprite, color);
+  image->type = engine::ImageType::Simple;
+  image->preserveAspect = true;
+  return image;
+}
+
+void Style(engine::Text* t, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
+           Color shadow = {0, 0, 0, 0}) {
+  t->fontSize = size;
+  t->color = color;
+  t->alignment = alignment;
+  t->shadowColor = shadow;
+}
 
 engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,
                            const char* label) {
@@ -24,6 +83,20 @@ engine::Button* MakeButton(GameObject* parent, const char* name, engine::Compone
   return b;
 }
 
+// A chunky coloured button with a white, shadowed label that shrinks to fit.
+engine::Button* Dress(engine::Button* b, ButtonColor color, Vec2 anchor, Vec2 position, Vec2 size, int fontSize) {
+  GameObject* o = b->gameObject();
+  Place(o, anchor, position, size);
+  ButtonSpriteNames s = ButtonSprites(color);
+  AddImage(o, s.normal, kWhite, true);
+  b->SetSprites(s.normal, s.highlighted, s.pressed, s.disabled);
+  auto* label = o->GetComponent<engine::Text>();
+  Style(label, fontSize, kWhite, TextAnchor::MiddleCenter, kShadow);
+  label->bestFit = true;
+  label->minFontSize = fontSize * 2 / 3;
+  return b;
+}
+
 engine::Text* MakeText(GameObject* parent, const char* name, const char* text, bool active = true) {
   GameObject* o = parent->CreateChild(name, active);
   auto* t = o->AddComponent<engine::Text>();
@@ -31,42 +104,132 @@ engine::Text* MakeText(GameObject* parent, const char* name, const char* text, b
   return t;
 }
 
+// A title on a glossy ribbon, straddling the top edge of its card.
+void Ribbon(engine::Text* title, Color tint, Vec2 position, Vec2 size, int fontSize) {
+  GameObject* o = title->gameObject();
+  Place(o, kCentre, position, size);
+  AddImage(o, sprites::kBadge, tint);
+  Style(title, fontSize, kWhite, TextAnchor::MiddleCenter, kShadow);
+}
+
+// One line of the results: a card, an icon, a label on the left; the value object (made
+// by the caller, after this) sits on the right.
+void ResultRow(GameObject* popup, const char* prefix, const char* label, const char* icon, Color iconTint, float y) {
+  std::string p = prefix;
+  Place(popup->CreateChild(p + "Row"), kCentre, {0, y}, {380, 78});
+  AddImage(popup->FindChild(p + "Row"), sprites::kRow, {0.92f, 0.96f, 1.0f, 1});
+  AddIcon(popup, (p + "Icon").c_str(), icon, kCentre, {-152, y}, 50, iconTint);
+  engine::Text* t = MakeText(popup, (p + "Label").c_str(), label);
+  Place(t->gameObject(), kCentre, {-40, y}, {168, 60});
+  Style(t, 28, kSoftInk, TextAnchor::MiddleLeft);
+}
+
+void PlaceValue(engine::Text* value, float y) {
+  Place(value->gameObject(), kCentre, {92, y}, {176, 64});
+  Style(value, 40, kInk, TextAnchor::MiddleRight);
+  value->bestFit = true;
+  value->minFontSize = 22;
+}
+
 }  // namespace
 
 void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
+  RegisterGameSprites();
+
   GameObject* canvas = world.CreateObject("Canvas");
+  // Expand keeps the whole 540x960 layout on screen, portrait phones of any height and
+  // landscape windows alike; the edge-anchored parts follow the screen's edges.
+  auto* layout = canvas->AddComponent<engine::Canvas>();
+  layout->screenMatchMode = engine::ScreenMatchMode::Expand;
   auto* gui = canvas->AddComponent<GamePlayGUI>();
   gui->scoreText = parts.scoreText;
   gui->coinText = parts.coinText;
-  gui->pauseButton = MakeButton(canvas, "PauseButton", gui, "PauseGame", "II")->gameObject();
-  gui->tapToStart = MakeText(canvas, "TapToStart", "Tap to start")->gameObject();
-  gui->tapToStart1 = MakeText(canvas, "TapToStart1", "Swipe to dodge, jump and roll")->gameObject();
-  gui->highscoreText = MakeText(canvas, "HighscoreText", "New record!", false)->gameObject();
+
+  engine::Button* pause = Dress(MakeButton(canvas, "PauseButton", gui, "PauseGame", "II"), ButtonColor::Blue,
+                                kTopRight, {-18, -18}, {84, 84}, 34);
+  // The icon draws the sign; the label keeps its text for anything that reads it.
+  pause->GetComponent<engine::Text>()->color.a = 0;
+  AddIcon(pause->gameObject(), "PauseIcon", sprites::kIconPause, kCentre, {0, 3}, 46);
+  gui->pauseButton = pause->gameObject();
+
+  engine::Text* tap = MakeText(canvas, "TapToStart", "Tap to start");
+  Place(tap->gameObject(), kBottom, {0, 300}, {360, 84});
+  AddImage(tap->gameObject(), sprites::kBadge, {1.0f, 0.60f, 0.16f, 1});
+  Style(tap, 42, kWhite, TextAnchor::MiddleCenter, kShadow);
+  gui->tapToStart = tap->gameObject();
+
+  engine::Text* hint = MakeText(canvas, "TapToStart1", "Swipe to dodge, jump and roll");
+  Place(hint->gameObject(), kBottom, {0, 222}, {470, 58});
+  AddImage(hint->gameObject(), sprites::kRow, {0.08f, 0.10f, 0.22f, 0.55f});
+  Style(hint, 26, kWhite, TextAnchor::MiddleCenter, kShadow);
+  hint->bestFit = true;
+  gui->tapToStart1 = hint->gameObject();
+
+  engine::Text* record = MakeText(canvas, "HighscoreText", "New record!", false);
+  Place(record->gameObject(), kTop, {0, -172}, {340, 82});
+  AddImage(record->gameObject(), sprites::kBadge, {1.0f, 0.80f, 0.22f, 1});
+  Style(record, 40, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
+  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {-4, 6}, 66);
+  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {4, 6}, 66);
+  gui->highscoreText = record->gameObject();
+
+  // The pause panel dims the run and takes every tap; its card holds the choices.
   GameObject* pausePanel = canvas->CreateChild("PausePanel", false);
-  MakeText(pausePanel, "PausedTitle", "Paused");
-  MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume");
-  MakeButton(pausePanel, "PauseRestartButton", gui, "RestartButtonClicked", "Restart");
-  MakeButton(pausePanel, "PauseMenuButton", gui, "MainMenuButtonClicked", "Menu");
+  Place(pausePanel, kCentre, {}, {})->Stretch();
+  AddImage(pausePanel, nullptr, {0.04f, 0.06f, 0.16f, 0.55f}, true);
+  Place(pausePanel->CreateChild("PauseCard"), kCentre, {0, -20}, {420, 440});
+  AddImage(pausePanel->FindChild("PauseCard"), sprites::kPanel, {0.90f, 0.95f, 1.0f, 1}, true);
+  Ribbon(MakeText(pausePanel, "PausedTitle", "Paused"), {0.36f, 0.66f, 1.0f, 1}, {0, 200}, {300, 86}, 44);
+  engine::Button* resume = Dress(MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume"),
+                                 ButtonColor::Green, kCentre, {0, 85}, {320, 96}, 40);
+  AddIcon(resume->gameObject(), "ResumeIcon", sprites::kIconPlay, kLeft, {46, 3}, 42);
+  Dress(MakeButton(pausePanel, "PauseRestartButton", gui, "RestartButtonClicked", "Restart"), ButtonColor::Orange,
+        kCentre, {0, -20}, {320, 88}, 36);
+  Dress(MakeButton(pausePanel, "PauseMenuButton", gui, "MainMenuButtonClicked", "Menu"), ButtonColor::Blue, kCentre,
+        {0, -125}, {320, 88}, 36);
   gui->PausePanel = pausePanel;
-  for (int i = 0; i < parts.characterCount; ++i)
-    gui->background.push_back(canvas->CreateChild("Background " + std::to_string(i), false));
+
+  // Behind the results, per character: a dim of the run in the character's colour and a
+  // frame of it around the card.
+  constexpr int kTints = static_cast<int>(std::size(kCharacterTints));
+  for (int i = 0; i < parts.characterCount; ++i) {
+    GameObject* bg = canvas->CreateChild("Background " + std::to_string(i), false);
+    Color tint = kCharacterTints[i % kTints];
+    Place(bg, kCentre, {}, {})->Stretch();
+    AddImage(bg, nullptr, {tint.r * 0.25f, tint.g * 0.25f, tint.b * 0.30f, 0.55f}, true);
+    GameObject* frame = bg->CreateChild("BackgroundFrame " + std::to_string(i));
+    Place(frame, kCentre, {0, -6}, {478, 678});
+    AddImage(frame, sprites::kPanel, tint, true);
+    gui->background.push_back(bg);
+  }
 
   GameObject* popup = canvas->CreateChild("GameOverPopup", false);
+  Place(popup, kCentre, {0, -6}, {440, 640});
+  AddImage(popup, sprites::kPanel, kWhite, true);
   auto* popupScript = popup->AddComponent<GameOverPopupScript>();
-  MakeText(popup, "GameOverTitle", "Game over");
+  Ribbon(MakeText(popup, "GameOverTitle", "Game over"), {1.0f, 0.55f, 0.16f, 1}, {0, 318}, {320, 90}, 44);
+  constexpr float kCoinsY = 196, kDistanceY = 106, kBestY = 16;
+  ResultRow(popup, "Coins", "Coins", sprites::kIconCoin, kWhite, kCoinsY);
+  ResultRow(popup, "Distance", "Distance", sprites::kIconPlay, {0.25f, 0.56f, 0.98f, 1}, kDistanceY);
+  ResultRow(popup, "Best", "Best coins", sprites::kIconStar, kWhite, kBestY);
   popupScript->coinsScore = MakeText(popup, "CoinsScore", "0");
+  PlaceValue(popupScript->coinsScore.get(), kCoinsY);
   popupScript->distanceScore = MakeText(popup, "DistanceScore", "0");
+  PlaceValue(popupScript->distanceScore.get(), kDistanceY);
   popupScript->highscore = MakeText(popup, "HighscoreValue", "0");
+  PlaceValue(popupScript->highscore.get(), kBestY);
   popupScript->scoreText = parts.scoreText;
-  MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart");
-  MakeButton(popup, "MenuButton", popupScript, "MainMenuButtonClicked", "Menu");
+  Dress(MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart"), ButtonColor::Green,
+        kCentre, {0, -108}, {340, 96}, 40);
+  Dress(MakeButton(popup, "MenuButton", popupScript, "MainMenuButtonClicked", "Menu"), ButtonColor::Blue, kCentre,
+        {-100, -220}, {190, 84}, 32);
   gui->gameOverScreenPrefab = popup;
 
   GameObject* leaderboard = canvas->CreateChild("Leaderboard");
   auto* board = leaderboard->AddComponent<engine::Leaderboard>();
   gui->pse = board;
-  MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard");
-
+  Dress(MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard"), ButtonColor::Orange, kCentre,
+        {100, -220}, {190, 84}, 28);
 }
 
 }  // namespace brisko::content

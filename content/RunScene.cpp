@@ -21,6 +21,7 @@
 #include "game/core/ObjectPoolingManager.h"
 #include "game/runner/CameraFollowScript.h"
 #include "game/runner/PlayerAnimationController.h"
+#include "game/runner/PlayerCollisionDetector.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
@@ -92,7 +93,7 @@ GameObject* MakeCharacter(engine::World& world, const CharacterLook& look) {
   player->magnetObject = magnet;
   player->jetPackObject = jetpack;
   player->controller = controller;
-  AddRunnerContactHandling(*runner);
+  runner->AddComponent<PlayerCollisionDetector>();
   return runner;
 }
 

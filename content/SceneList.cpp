@@ -9,6 +9,7 @@ engine::SceneList BuildSceneList() {
   return {
       {"Main Menu", BuildMainMenuScene},
       {"City Run", [](engine::World& w) { BuildRunScene(w, 0); }},
+      {"Snow Run", [](engine::World& w) { BuildRunScene(w, 1); }},
   };
 }
 

@@ -4,8 +4,19 @@
 #include <memory>
 #include <string>
 
+#include "content/BlockData.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
+#include "game/track/BlockManager.h"
+#include "game/track/CoinScript.h"
+#include "game/track/DestroyObstacle.h"
+#include "game/track/DestroyPowerUp.h"
+#include "game/track/GenerateCoinsInBlock.h"
+#include "game/track/PlatformManager.h"
+#include "game/track/SetShaderOffsets.h"
+#include "game/track/TranslationScript.h"
 
 namespace brisko::content {
 
@@ -39,47 +50,93 @@ void SideZones(GameObject& root, float length) {
        {1, kTrainHeight * 0.9f, length - 1});
 }
 
+// The retirement marker: back to the pool once its point is behind the camera.
+void Retire(GameObject& root, float z) {
+  GameObject* m = root.CreateChild("Marker");
+  m->transform().SetLocalPosition({0, 0, z});
+  m->AddComponent<DestroyObstacle>();
+}
+
 struct MapTemplates {
-  Template red, green, slant, small, large;
+  Template red, green, slant, small, large, platform;
   std::vector<Template> powerUps;
+  engine::MaterialRef trackMaterial;
 };
 
-MapTemplates MakeMapTemplates(const MapStyle&) {
+MapTemplates MakeMapTemplates(const MapStyle& style) {
   MapTemplates t;
-  auto train = [](const char* name) {
-    return Template{name, false, [](GameObject& root) {
+  const MapStyle* s = &style;
+  auto train = [s](const char* name, bool green) {
+    return Template{name, false, [s, green](GameObject& root) {
                       // The body is solid (its roof is walked on); the front zone ends the run.
                       Box(root, {0, kTrainHeight / 2, kTrainLength / 2}, {kTrainWidth, kTrainHeight, kTrainLength},
                           false);
                       Zone(root, "Front", "Train", {0, (kTrainHeight - 0.5f) / 2, 0.25f},
                            {kTrainWidth, kTrainHeight - 0.5f, 1.5f});
                       SideZones(root, kTrainLength);
+                      Retire(root, kTrainLength);
+                      AttachTrainLook(root, *s, green);
                     }};
   };
-  t.red = train("Red Train");
-  t.green = train("Green Train");
-  t.slant = Template{"Slant Train", false, [](GameObject& root) {
+  t.red = train("Red Train", false);
+  t.green = train("Green Train", true);
+  t.slant = Template{"Slant Train", false, [s](GameObject& root) {
                        auto* ramp = root.AddComponent<engine::RampCollider>();
                        ramp->center = {0, kTrainHeight / 2, kTrainLength / 2};
                        ramp->size = {kTrainWidth, kTrainHeight, kTrainLength};
                        ramp->lowHeight = 0;
                        SideZones(root, kTrainLength);
+                       Retire(root, kTrainLength);
+                       AttachSlantTrainLook(root, *s);
                      }};
   // Barricades are zones only: touching one ends the run unless the runner is protected.
-  t.small = Template{"Small Barigade", false, [](GameObject& root) {
-                       Zone(root, "Bar", "SmallBarigade", {0, 1, 0.5f}, {kTrainWidth, 2, 1});
+  t.small = Template{"Small Barigade", false, [s](GameObject& root) {
+                       Zone(root, "Bar", "SmallBarigade", {0, 0.9f, 0.5f}, {kTrainWidth, 1.8f, 1});
+                       Retire(root, 1);
+                       AttachSmallBarigadeLook(root, *s);
                      }};
-  t.large = Template{"Large Barigade", false, [](GameObject& root) {
-                       Zone(root, "Bar", "LargeBarigade", {0, 2.5f, 0.5f}, {kTrainWidth, 5, 1});
+  t.large = Template{"Large Barigade", false, [s](GameObject& root) {
+                       Zone(root, "Bar", "LargeBarigade", {0, 2.6f, 0.5f}, {kTrainWidth, 5.2f, 1});
+                       Retire(root, 1);
+                       AttachLargeBarigadeLook(root, *s);
                      }};
+  int kind = 0;
   for (auto [name, tag] : {std::pair{"Magnet", "MagnetPower"}, std::pair{"Slow Time", "SlowTimePower"},
                            std::pair{"Jetpack", "JatPackPower"}}) {
     std::string tagText = tag;
-    t.powerUps.push_back(Template{name, true, [tagText](GameObject& root) {
+    t.powerUps.push_back(Template{name, true, [tagText, kind](GameObject& root) {
                                     root.SetTag(tagText);
-                                    Box(root, {0, 1.5f, 0}, {2, 2, 2}, true);
+                                    Box(root, {0, 1.5f, 0}, {2.4f, 2.4f, 2.4f}, true);
+                                    root.CreateChild("Power Marker")->AddComponent<DestroyPowerUp>();
+                                    AttachPickupLook(root, kind);
                                   }});
+    ++kind;
   }
+
+  // One material for the track: the curved-world bend follows its "_QOffset".
+  t.trackMaterial = engine::MakeMaterial({style.ground.r, style.ground.g, style.ground.b, 1},
+                                         engine::ProceduralTexture::Noise);
+  if (style.map != 0) t.trackMaterial->SetVector("_QOffset", style.curve);  // the first map sets it at run start
+  engine::MaterialRef track = t.trackMaterial;
+  t.platform = Template{"Platform", true, [s, track](GameObject& root) {
+                          Box(root, {0, -0.5f, kPlatformLength / 2}, {3 * kLaneSpacing + 10, 1, kPlatformLength},
+                              false);
+                          GameObject* end = root.CreateChild("Spwan Point");
+                          end->transform().SetLocalPosition({0, 0, kPlatformLength});
+                          GameObject* marker = root.CreateChild("Recycle Marker");
+                          marker->transform().SetLocalPosition({0, 0, kPlatformLength});
+                          marker->AddComponent<DestroyPointOnPlatform>();
+                          GameObject* bed = root.CreateChild("Track Bed");
+                          auto* r = bed->AddComponent<engine::MeshRenderer>();
+                          r->mesh = engine::MeshKind::Box;
+                          r->size = {3 * kLaneSpacing + 10, 0.2f, kPlatformLength};
+                          r->offset = {0, -0.1f, kPlatformLength / 2};
+                          r->sharedMaterial = track;
+                          bed->AddComponent<SetShaderOffsets>();
+                          AttachPlatformLook(root, *s, kPlatformLength);
+                          BuildSceneryFor(root, *s, kPlatformLength, 0);
+                          AddSceneryMovers(root, *s);
+                        }};
   return t;
 }
 
@@ -90,7 +147,85 @@ const MapTemplates& ForMap(const MapStyle& style) {
   return *slot;
 }
 
+Template BlockTemplate(const BlockLayout& layout) {
+  return Template{layout.name, true, [layout](GameObject& root) {
+                    // The mirror step and the obstacles first, then the coin rows from the
+                    // mirrored layout.
+                    auto* block = root.AddComponent<BlockScript>();
+                    block->leftLaneItem = layout.lanes[0];
+                    block->centerLaneItem = layout.lanes[1];
+                    block->rightLaneItem = layout.lanes[2];
+                    root.AddComponent<GenerateCoinsInBlock>();
+                  }};
+}
+
+struct BlockSet {
+  Template first;
+  std::vector<Template> prefabs;
+};
+
+const BlockSet& Blocks() {
+  static const BlockSet kSet = [] {
+    BlockSet set;
+    std::vector<BlockLayout> layouts;
+    std::string error;
+    if (!ParseBlockLayouts(BlockLayoutsText(), layouts, error)) {
+      engine::Debug::LogError("the built-in block layouts are broken: " + error);
+      layouts.clear();
+    }
+    bool haveFirst = false;
+    for (const BlockLayout& l : layouts) {
+      if (l.name == "first" && !haveFirst) {
+        set.first = BlockTemplate(l);
+        haveFirst = true;
+      } else {
+        set.prefabs.push_back(BlockTemplate(l));
+      }
+    }
+    if (!haveFirst) set.first = Template{"first", true, nullptr};
+    return set;
+  }();
+  return kSet;
+}
+
+std::vector<Template>& TestTemplates() {
+  static std::vector<Template> templates;
+  return templates;
+}
+
 }  // namespace
+
+void AddSceneryMovers(GameObject& platform, const MapStyle& style) {
+  // A drone sign that swings beside the track and blinks, and a fan that turns.
+  static engine::MaterialRef signMat = engine::MakeMaterial({1.0f, 0.85f, 0.2f, 1});
+  static engine::MaterialRef fanMat = engine::MakeMaterial({0.85f, 0.88f, 0.92f, 1});
+  GameObject* drone = platform.CreateChild("Drone Sign");
+  drone->transform().SetLocalPosition({-(1.5f * kLaneSpacing + 6), 14, kPlatformLength * 0.5f});
+  auto* swing = drone->AddComponent<TranslationScript>();
+  swing->translate = true;
+  swing->speed = 4;
+  swing->distance = 2.5f;
+  swing->angle = 90;
+  auto* sign = drone->AddComponent<engine::MeshRenderer>();
+  sign->mesh = engine::MeshKind::Box;
+  sign->size = {3, 1.6f, 0.3f};
+  sign->sharedMaterial = signMat;
+  signMat->emission = {0.4f, 0.3f, 0.05f, 1};
+
+  GameObject* fan = platform.CreateChild("Fan");
+  fan->transform().SetLocalPosition({1.5f * kLaneSpacing + 7, 10, kPlatformLength * 0.25f});
+  auto* turn = fan->AddComponent<RotationScript>();
+  turn->rotate = true;
+  turn->speed = style.map == 0 ? 6 : 3;
+  for (int blade = 0; blade < 3; ++blade) {
+    auto* r = fan->AddComponent<engine::MeshRenderer>();
+    r->mesh = engine::MeshKind::Box;
+    r->size = {0.6f, 5, 0.2f};
+    r->rotation = engine::Quat::Euler({0, 0, 120.0f * blade});
+    r->offset = r->rotation * Vec3{0, 2.5f, 0};
+    r->sharedMaterial = fanMat;
+  }
+}
 
 const Template& TrainTemplate(const MapStyle& style, bool green) {
   return green ? ForMap(style).green : ForMap(style).red;
@@ -98,6 +233,7 @@ const Template& TrainTemplate(const MapStyle& style, bool green) {
 const Template& SlantTrainTemplate(const MapStyle& style) { return ForMap(style).slant; }
 const Template& SmallBarigadeTemplate(const MapStyle& style) { return ForMap(style).small; }
 const Template& LargeBarigadeTemplate(const MapStyle& style) { return ForMap(style).large; }
+const Template& PlatformTemplate(const MapStyle& style) { return ForMap(style).platform; }
 
 std::vector<const Template*> PowerUpTemplates(const MapStyle& style) {
   std::vector<const Template*> out;
@@ -109,20 +245,58 @@ const Template& CoinTemplate(const CharacterLook& look) {
   static std::array<std::unique_ptr<Template>, kCharacterCount> cache;
   for (int i = 0; i < kCharacterCount; ++i) {
     if (&Character(i) != &look) continue;
-    auto& slot = cache[i];
-    if (!slot)
-      slot = std::make_unique<Template>(Template{"Coin", true, [](GameObject& root) {
+    auto& slot = cache[static_cast<size_t>(i)];
+    if (!slot) {
+      const CharacterLook* l = &look;
+      slot = std::make_unique<Template>(Template{"Coin", false, [l](GameObject& root) {
                                                    root.SetTag("Coin");
-                                                   Box(root, {0, 1.2f, 0}, {1.5f, 1.5f, 1.5f}, true);
+                                                   Box(root, {0, 1.2f, 0}, {1.6f, 1.6f, 1.6f}, true);
+                                                   // Missed coins go back to the pool too.
+                                                   Retire(root, 0);
+                                                   auto* coin = root.AddComponent<CoinScript>();
+                                                   for (GameObject* m : AttachCoinLooks(root, *l))
+                                                     coin->meshes.emplace_back(m);
                                                  }});
+    }
     return *slot;
   }
   return CoinTemplate(Character(0));
 }
 
-void BuildTrack(engine::World& world, const MapStyle&) {
-  GameObject* ground = world.CreateObject("Ground");
-  Box(*ground, {0, -0.5f, 100000}, {3 * kLaneSpacing + 12, 1, 200100}, false);
+const Template& FirstBlockTemplate() { return Blocks().first; }
+
+std::vector<const Template*> BlockTemplates() {
+  std::vector<const Template*> out;
+  for (const Template& t : Blocks().prefabs) out.push_back(&t);
+  return out;
+}
+
+void SetTestBlockLayouts(std::vector<BlockLayout> layouts) {
+  std::vector<Template> templates;
+  for (const BlockLayout& l : layouts) templates.push_back(BlockTemplate(l));
+  SetTestBlockTemplates(std::move(templates));
+}
+
+void SetTestBlockTemplates(std::vector<Template> templates) { TestTemplates() = std::move(templates); }
+
+std::vector<const Template*> TestBlockTemplates() {
+  std::vector<const Template*> out;
+  for (const Template& t : TestTemplates()) out.push_back(&t);
+  return out;
+}
+
+void BuildTrack(engine::World& world, const MapStyle& style) {
+  GameObject* blocks = world.CreateObject("BlockManager");
+  auto* manager = blocks->AddComponent<BlockManager>();
+  manager->firstBlock = &FirstBlockTemplate();
+  manager->blockPrefabs = BlockTemplates();
+  manager->testBlocks = TestBlockTemplates();
+
+  GameObject* loop = world.CreateObject("PlatformManager");
+  auto* platforms = loop->AddComponent<PlatformManager>();
+  platforms->startPos = kTrackStart;
+  platforms->platform = {&PlatformTemplate(style)};
+  platforms->minNoOfPlatform = 4;
 }
 
 }  // namespace brisko::content

@@ -44,6 +44,8 @@ class Component {
   virtual void FixedUpdate() {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnMouseDown() {}
+  // The app's window gained or lost the player's attention (focus, minimised, phone call).
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 

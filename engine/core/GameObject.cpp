@@ -9,6 +9,33 @@ namespace engine {
 // ---------------------------------------------------------------------------------------
 // Transform
 
+namespace {
+uint64_t gTransformStamp = 1;
+}
+
+void Transform::Touch() { stamp_ = ++gTransformStamp; }
+
+uint64_t Transform::ChangeStamp() const {
+  uint64_t s = stamp_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_) s = s > a->transform_.stamp_ ? s : a->transform_.stamp_;
+  return s;
+}
+
+void Transform::WorldTRS(Vec3& position, Quat& rotation, Vec3& scale) const {
+  Vec3 p = localPosition_;
+  Quat q = localRotation_;
+  Vec3 sc = localScale_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_) {
+    const Transform& t = a->transform_;
+    p = t.localPosition_ + t.localRotation_ * Vec3::Scale(t.localScale_, p);
+    q = t.localRotation_ * q;
+    sc = Vec3::Scale(t.localScale_, sc);
+  }
+  position = p;
+  rotation = q;
+  scale = sc;
+}
+
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
 Vec3 Transform::position() const {
@@ -42,6 +69,7 @@ void Transform::SetPosition(Vec3 world) {
     localPosition_ = p->InverseTransformPoint(world);
   else
     localPosition_ = world;
+  Touch();
 }
 
 void Transform::SetRotation(Quat world) {
@@ -49,6 +77,7 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = (p->rotation().Inverse() * world).Normalized();
   else
     localRotation_ = world;
+  Touch();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -67,9 +96,17 @@ void Transform::Translate(Vec3 delta, Space space) {
 }
 
 void Transform::Rotate(Vec3 eulerDegrees, Space space) {
-  Quat r = Quat::Euler(eulerDegrees);
+  // A turn about one axis (spinning coins, fans) needs one sine and cosine, not three.
+  Quat r;
+  if (eulerDegrees.x == 0 && eulerDegrees.z == 0)
+    r = Quat::AngleAxis(eulerDegrees.y, Vec3::Up());
+  else if (eulerDegrees.x == 0 && eulerDegrees.y == 0)
+    r = Quat::AngleAxis(eulerDegrees.z, Vec3::Forward());
+  else
+    r = Quat::Euler(eulerDegrees);
   if (space == Space::Self) {
     localRotation_ = (localRotation_ * r).Normalized();
+    Touch();
   } else {
     SetRotation((r * rotation()).Normalized());
   }
@@ -93,6 +130,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetRotation(wr);
     localScale_ = newParent ? SafeDivide(ws, newParent->lossyScale()) : ws;
   }
+  Touch();
   if (o->constructing_) return;
   bool nowActive = o->activeSelf_ && (!np || np->activeInHierarchy_);
   if (nowActive && !wasActive)

@@ -28,16 +28,30 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    Touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
+  // World position, rotation and scale in one walk up the parents.
+  void WorldTRS(Vec3& position, Quat& rotation, Vec3& scale) const;
+  // Grows whenever this transform or one of its parents changes; equal stamps mean the
+  // world placement is the same as when the stamp was taken.
+  uint64_t ChangeStamp() const;
   Quat rotation() const;
   void SetRotation(Quat world);
   Vec3 lossyScale() const;
@@ -65,7 +79,9 @@ class Transform {
   Transform* GetChild(int index) const;
 
  private:
+  void Touch();
   GameObject* owner_;
+  uint64_t stamp_ = 0;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};

@@ -47,6 +47,8 @@ World::World(Options options) : random_(options.seed) {
   dueScratch_.reserve(256);
   seqs_.reserve(64);
   pendingDestroy_.reserve(64);
+  delayedDestroy_.reserve(64);
+  constructed_.reserve(256);
   previous_ = gCurrent;
   gCurrent = this;
 }
@@ -109,6 +111,7 @@ GameObject* World::NewObject(std::string_view name, bool active, GameObject* par
   auto* o = new GameObject(this, name, id);
   slots_[slot] = Slot{o, id.id};
   ++liveObjects_;
+  ++objectsCreated_;
   o->activeSelf_ = active;
   Attach(*o, parent);
   if (buildDepth_ > 0) {
@@ -145,8 +148,11 @@ void World::EndBuild() {
   if (--buildDepth_ > 0) return;
   // Wake each new tree from its top, in creation order, once the whole build is done so
   // that every field the builders set is in place for Awake.
+  // Swap with a buffer that keeps its capacity, so the next build does not start empty.
   std::vector<GameObject*> built;
   built.swap(constructed_);
+  constructed_.swap(spareConstructed_);
+  constructed_.clear();
   std::vector<ObjectId> tops;
   tops.reserve(built.size());
   for (GameObject* o : built)
@@ -158,6 +164,8 @@ void World::EndBuild() {
     if (!o || o->activeInHierarchy_) continue;
     if (o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_)) ActivateTree(*o);
   }
+  built.clear();
+  if (spareConstructed_.capacity() < built.capacity()) spareConstructed_.swap(built);
 }
 
 GameObject* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotation, GameObject* parent) {
@@ -599,6 +607,19 @@ void World::EndOfFrame() {
 // Events and messages
 
 void World::QueueEvent(std::function<void()> event) { events_.push_back(std::move(event)); }
+
+void World::PostApplicationFocus(bool hasFocus) {
+  QueueEvent([this, hasFocus] {
+    std::vector<Ref<Component>> targets;
+    ForEachObject([&](GameObject& o) {
+      if (!o.activeInHierarchy_) return;
+      for (const auto& c : o.components_)
+        if (c->enabledInWorld_) targets.emplace_back(c.get());
+    });
+    for (const Ref<Component>& r : targets)
+      if (Component* c = r.get()) Guard(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
+  });
+}
 
 void World::PostMessage(std::string target, std::string method, std::optional<std::string> text) {
   QueueEvent([this, target = std::move(target), method = std::move(method), text = std::move(text)] {

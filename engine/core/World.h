@@ -79,6 +79,8 @@ class World {
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
   size_t ObjectCount() const { return liveObjects_; }
+  // Objects ever made in this world (a frame that makes none should not allocate).
+  uint64_t ObjectsCreated() const { return objectsCreated_; }
   GameObject* Resolve(ObjectId id) const {
     if (id.slot >= slots_.size()) return nullptr;
     const Slot& s = slots_[id.slot];
@@ -128,6 +130,9 @@ class World {
   }
   void RemoveSystem(WorldSystem* system);
 
+  // Tells every active component that the app gained or lost focus (at the start of the
+  // next frame, with the platform events).
+  void PostApplicationFocus(bool hasFocus);
   // Runs `event` at the start of the next frame, with the platform events.
   void QueueEvent(std::function<void()> event);
   // A host message by name, delivered at the start of the next frame: `target` is a
@@ -248,6 +253,7 @@ class World {
   std::vector<uint32_t> freeSlots_;
   std::vector<GameObject*> roots_;
   size_t liveObjects_ = 0;
+  uint64_t objectsCreated_ = 0;
 
   std::vector<Component*> update_, late_, fixed_;
   bool listsHaveHoles_ = false;
@@ -268,7 +274,7 @@ class World {
   std::vector<std::function<void()>> events_, eventScratch_;
 
   int buildDepth_ = 0;
-  std::vector<GameObject*> constructed_;
+  std::vector<GameObject*> constructed_, spareConstructed_;
 
   SceneList scenes_;
   int activeScene_ = -1;

@@ -142,7 +142,11 @@ class PhysicsSystem final : public WorldSystem {
     }
   }
 
-  static physics::Aabb BoxOf(const Collider& c) { return {c.WorldMin(), c.WorldMax()}; }
+  static physics::Aabb BoxOf(const Collider& c) {
+    physics::Aabb box;
+    c.WorldBounds(box.min, box.max);
+    return box;
+  }
 
   static physics::ColliderDesc Describe(const Collider& c, uint32_t id, const physics::Aabb& box) {
     physics::ColliderDesc d;
@@ -171,24 +175,42 @@ Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 void Collider::OnEnable() { SystemOf(*this).Register(*this); }
 void Collider::OnDisable() { SystemOf(*this).Unregister(*this); }
 
-Vec3 Collider::WorldMin() const {
+void Collider::WorldBounds(Vec3& min, Vec3& max) const {
   const Transform& t = transform();
-  Vec3 scale = Abs(t.lossyScale());
-  Vec3 c = t.position() + t.rotation() * Vec3::Scale(t.lossyScale(), center);
-  return c - Vec3::Scale(scale, size) * 0.5f;
+  uint64_t stamp = t.ChangeStamp();
+  if (stamp != boundsStamp_ || !(center == boundsCenter_) || !(size == boundsSize_)) {
+    Vec3 p, scale;
+    Quat q;
+    t.WorldTRS(p, q, scale);
+    Vec3 c = p + q * Vec3::Scale(scale, center);
+    Vec3 half = Vec3::Scale(Abs(scale), size) * 0.5f;
+    boundsMin_ = c - half;
+    boundsMax_ = c + half;
+    boundsStamp_ = stamp;
+    boundsCenter_ = center;
+    boundsSize_ = size;
+  }
+  min = boundsMin_;
+  max = boundsMax_;
+}
+
+Vec3 Collider::WorldMin() const {
+  Vec3 lo, hi;
+  WorldBounds(lo, hi);
+  return lo;
 }
 
 Vec3 Collider::WorldMax() const {
-  const Transform& t = transform();
-  Vec3 scale = Abs(t.lossyScale());
-  Vec3 c = t.position() + t.rotation() * Vec3::Scale(t.lossyScale(), center);
-  return c + Vec3::Scale(scale, size) * 0.5f;
+  Vec3 lo, hi;
+  WorldBounds(lo, hi);
+  return hi;
 }
 
 uint8_t CharacterController::Move(Vec3 motion) {
   PhysicsSystem& system = SystemOf(*this);
   system.Sync();
-  Vec3 lo = WorldMin(), hi = WorldMax();
+  Vec3 lo, hi;
+  WorldBounds(lo, hi);
   // The solver keeps a skin gap under what the box stands on; lifting the box by that gap
   // puts its bottom exactly on the floor at rest, at the same height every landing.
   const Vec3 lift{0, skinWidth, 0};

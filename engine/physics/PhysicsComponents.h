@@ -33,6 +33,8 @@ class Collider : public Component {
   // World-space bounds now.
   Vec3 WorldMin() const;
   Vec3 WorldMax() const;
+  // Both at once; remembered until the object or a parent moves.
+  void WorldBounds(Vec3& min, Vec3& max) const;
   uint32_t physicsId() const { return id_; }
 
   // Kind of shape for the solver: 0 box, 1 ramp.
@@ -42,6 +44,9 @@ class Collider : public Component {
  protected:
   friend class PhysicsSystem;
   uint32_t id_ = 0;
+  mutable uint64_t boundsStamp_ = 0;
+  mutable Vec3 boundsMin_{}, boundsMax_{};
+  mutable Vec3 boundsCenter_{}, boundsSize_{};
 };
 
 using BoxCollider = Collider;

@@ -16,6 +16,12 @@
 
 namespace engine {
 
+class World;
+
+// Every mesh is centred on the object and fills the cube -0.5..0.5 scaled by `size`:
+// Cylinder, Capsule and Cone stand along y (the cone's tip up), CoinDisc faces +-z with a
+// raised rim, Quad lies in the xy plane facing -z (towards a camera looking down the
+// track), Torus rings the y axis with a tube 0.3 of its diameter.
 enum class MeshKind : uint8_t { Box, Ramp, Cylinder, Sphere, Capsule, CoinDisc, Quad, Cone, Torus };
 
 // Textures drawn by code at start-up; no image files.
@@ -80,6 +86,16 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 400;
   static Camera* main();
+  // The main camera of `world` (same rule as main(), for a world that is not running).
+  static Camera* mainOf(const World& world);
+
+  struct Ray {
+    Vec3 origin, direction;  // direction normalised
+  };
+  // The ray through a screen pixel (origin bottom left) for a screen of `screenSize`.
+  Ray ScreenPointToRay(Vec2 pixel, Vec2 screenSize) const;
+  // World point to screen pixel (origin bottom left); z is the distance along the view.
+  Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenSize) const;
 };
 
 // The directional light; its object's forward axis is the light's direction.
@@ -88,6 +104,8 @@ class Light : public Component {
  public:
   Color color{1, 0.97f, 0.92f, 1};
   float intensity = 1.0f;
+  // The first active light of `world`; null when it has none.
+  static Light* mainOf(const World& world);
 };
 
 // The scene's sky, fog and ambient light (one per scene).
@@ -101,6 +119,8 @@ class SceneLook : public Component {
   float fogEnd = 330;
   Color ambient{0.45f, 0.48f, 0.55f, 1};
   static SceneLook* current();
+  // The first active look of `world`; null when it has none.
+  static SceneLook* of(const World& world);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -33,5 +34,57 @@ bool Button::Press() {
   }
   return true;
 }
+
+void Button::SetSprites(std::string_view normal, std::string_view highlighted, std::string_view pressed,
+                        std::string_view disabled) {
+  normalSprite = normal;
+  highlightedSprite = highlighted;
+  pressedSprite = pressed;
+  disabledSprite = disabled;
+  RefreshGraphic();
+}
+
+Button::State Button::state() const {
+  if (!interactable) return State::Disabled;
+  if (held_ && hovered_) return State::Pressed;
+  if (hovered_ && !held_) return State::Highlighted;
+  return State::Normal;
+}
+
+const std::string& Button::StateSprite() const {
+  const std::string* s = &normalSprite;
+  switch (state()) {
+    case State::Highlighted:
+      s = &highlightedSprite;
+      break;
+    case State::Pressed:
+      s = &pressedSprite;
+      break;
+    case State::Disabled:
+      s = &disabledSprite;
+      break;
+    case State::Normal:
+      break;
+  }
+  return s->empty() ? normalSprite : *s;
+}
+
+void Button::RefreshGraphic() {
+  Image* image = targetGraphic ? targetGraphic.get() : GetComponent<Image>();
+  if (!image) return;
+  const std::string& want = StateSprite();
+  if (!want.empty() && image->sprite != want) image->sprite = want;
+}
+
+void Button::SetPointerState(bool hovered, bool pressed) {
+  hovered_ = hovered;
+  held_ = pressed;
+  RefreshGraphic();
+}
+
+void Button::OnEnable() { RefreshGraphic(); }
+
+// A button hidden mid-press (its panel closed) comes back in its resting state.
+void Button::OnDisable() { SetPointerState(false, false); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // renderer draws them; the game only sets their string.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,19 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
 };
 
+// Where a text sits in its rectangle: the vertical part, then the horizontal.
+enum class TextAnchor : uint8_t {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
+};
+
 // Interface text on a canvas.
 class Text : public Component {
   ENGINE_COMPONENT(Text)
@@ -21,6 +35,16 @@ class Text : public Component {
   int fontSize = 32;
   Color color;
   std::string font;  // font name; empty for the default
+
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  float lineSpacing = 1;  // times the font's line height
+  // Shrinks the size (down to minFontSize) until the text fits its rectangle, so a long
+  // translation stays inside its button.
+  bool bestFit = false;
+  int minFontSize = 12;
+  // A copy drawn first, offset in canvas units: legible text on bright, busy art.
+  Color shadowColor{0, 0, 0, 0};
+  Vec2 shadowOffset{0, -2};
 };
 
 // Text drawn in the 3D scene (the run's score and coin count).

@@ -99,7 +99,7 @@ TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
 }
 
 TEST_F(RunScene, PauseWritesNoAdLineOnceAdsAreBoughtOff) {
-  store.SetInt("ShowAds", 0);
+  store.SetInt("ShowAds", 0);  // read when pausing
   StartRun();
   engine::GlobalLog().Clear();
   gui().PauseGame();
@@ -174,6 +174,7 @@ TEST_F(RunScene, DeadBodySettlesToRestingHeight) {
 class RecordRun : public RunScene {
  protected:
   void BeforeLoad() override {
+    RunScene::BeforeLoad();
     store.SetInt("Highscore", 10);
     store.SetInt("TotalCoins", 2500);
     store.SetInt("Best Score", 9000);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/SceneList.h"
+#include "content/Track.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -38,9 +39,14 @@ class RunScene : public ::testing::Test {
     ASSERT_TRUE(world.LoadSceneImmediately(1));
     Frame();  // set-up runs in the first frame
   }
-  void TearDown() override { Game::ResetStatics(); }
-  // Runs before the scene is built: fill the store, say.
-  virtual void BeforeLoad() {}
+  void TearDown() override {
+    content::SetTestBlockTemplates({});
+    Game::ResetStatics();
+  }
+  // Runs before the scene is built: fill the store, choose the blocks. By default the
+  // track is bare (blocks with nothing on them), so a run goes on for as long as a test
+  // needs.
+  virtual void BeforeLoad() { content::SetTestBlockTemplates({engine::Template{"bare", true, nullptr}}); }
 
   void Frame(float dt = kDt) {
     world.Frame(dt);
@@ -97,6 +103,12 @@ class RunScene : public ::testing::Test {
 
   engine::MemoryPrefStore store;
   engine::World world{{1, &store}};
+};
+
+// The run scene with the designer's track: the first block, then random ones.
+class RealTrack : public RunScene {
+ protected:
+  void BeforeLoad() override { content::SetTestBlockTemplates({}); }
 };
 
 }  // namespace brisko::testing

@@ -1,0 +1,191 @@
+#include "app/RunSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "app/Snapshot.h"
+#include "content/SceneList.h"
+#include "engine/core/World.h"
+#include "engine/platform/ScreenshotQueue.h"
+#include "engine/prefs/SqlitePrefStore.h"
+#include "engine/ui/Button.h"
+#include "game/core/Game.h"
+#if __has_include("engine/ui/UiInput.h")
+#include "engine/ui/UiInput.h"
+#define BRISKO_HAS_UI_POINTER 1
+#endif
+
+namespace brisko::app {
+
+namespace {
+
+void ClickButton(engine::World& world, const std::string& name) {
+  engine::GameObject* o = name.starts_with('@') ? nullptr : world.Find(name);
+  if (name.starts_with('@')) {
+    if (engine::Component* c = world.FindComponentByTypeName(name.substr(1))) o = c->gameObject();
+  }
+  if (!o) {
+    engine::Debug::LogError("click: no active object named '" + name + "'");
+    return;
+  }
+  auto* button = o->GetComponent<engine::Button>();
+  if (!button) {
+    engine::Debug::LogError("click: '" + name + "' has no button");
+    return;
+  }
+  button->Press();
+}
+
+}  // namespace
+
+RunSession::RunSession() = default;
+
+RunSession::~RunSession() {
+  // The world refers to the store to the end.
+  world_.reset();
+  prefs_.reset();
+}
+
+int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
+  if (!options.scriptPath.empty()) {
+    std::string error;
+    if (!LoadScript(options.scriptPath, events_, error)) {
+      err << "brisko: " << error << "\n";
+      return 2;
+    }
+    scripted_ = true;
+  }
+
+  if (options.dumpPath == "-") {
+    dump_ = &std::cout;
+  } else if (!options.dumpPath.empty()) {
+    dumpFile_.open(options.dumpPath, std::ios::out | std::ios::trunc);
+    if (!dumpFile_) {
+      err << "brisko: cannot write the dump file '" << options.dumpPath << "'\n";
+      return 2;
+    }
+    dump_ = &dumpFile_;
+  }
+
+  const size_t sceneCount = content::BuildSceneList().size();
+  scene_ = options.scene.value_or(content::kStartScene);
+  if (scene_ < 0 || scene_ >= static_cast<int>(sceneCount)) {
+    err << "brisko: no scene with build index " << scene_ << " (the build has " << sceneCount << ")\n";
+    return 2;
+  }
+  options_ = options;
+  // From here on the log is the run's: the lines of start-up (the window, the sound
+  // device) are in the first snapshot.
+  engine::GlobalLog().Clear();
+  engine::GlobalLog().SetEcho(options.verbose);
+  engine::ClearScreenshotRequests();
+
+  if (options.fixedDt) fixedDt_ = *options.fixedDt;
+  else if (!windowed) fixedDt_ = kDefaultHeadlessDt;
+
+  // A script without a length lasts until a second after its last event in both modes,
+  // so that a windowed run of it ends on the same frame as the headless one.
+  std::optional<double> seconds = options.seconds;
+  if (!options.frames && !seconds) {
+    if (!events_.empty()) seconds = events_.back().time + 1.0;
+    else if (!windowed || scripted_) seconds = kDefaultRunSeconds;
+  }
+  if (options.frames) {
+    frameLimit_ = *options.frames;
+  } else if (seconds && fixedDt_) {
+    frameLimit_ = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(*seconds / *fixedDt_ - kTimeEpsilon)));
+  } else if (seconds) {
+    secondsLimit_ = *seconds;
+  }
+  return 0;
+}
+
+void RunSession::Start() {
+  const std::string prefsPath = options_.prefsPath.empty() ? engine::DefaultPrefPath() : options_.prefsPath;
+  prefs_ = engine::OpenPrefStore(prefsPath);
+  world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
+  world_->SetSceneList(content::BuildSceneList());
+  Game::ResetStatics();
+  Game::OnLaunch();
+  world_->LoadSceneImmediately(scene_);
+}
+
+bool RunSession::Done() const {
+  if (frameLimit_) return framesRun_ >= *frameLimit_;
+  // The first frame always runs, like the headless minimum of one frame.
+  if (secondsLimit_) return framesRun_ > 0 && elapsed_ >= *secondsLimit_ - kTimeEpsilon;
+  return false;
+}
+
+void RunSession::BeginFrame() {
+  // With a fixed step the start is k * dt, not a running sum, so a frame starts at the same
+  // time to the last bit in every run, whatever loop runs it.
+  frameStart_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_;
+  engine::World& world = *world_;
+  engine::InputState& input = world.input();
+  input.BeginFrame();
+  dumpsThisFrame_.clear();
+  // An event applies in the first frame whose start time is at or after its time.
+  while (nextEvent_ < events_.size() && events_[nextEvent_].time <= frameStart_ + kTimeEpsilon) {
+    const ScriptEvent& e = events_[nextEvent_++];
+    switch (e.verb) {
+      case ScriptEvent::Verb::Down:
+        input.pointerWentDown = true;
+        input.pointerHeld = true;
+        input.pointerPosition = {e.x, e.y};
+        break;
+      case ScriptEvent::Verb::Up:
+        input.pointerCameUp = true;
+        input.pointerHeld = false;
+        input.pointerPosition = {e.x, e.y};
+        break;
+      case ScriptEvent::Verb::Key:
+        if (auto key = engine::KeyFromName(e.key)) input.PressKey(*key);
+        break;
+      case ScriptEvent::Verb::Message:
+        world.PostMessage(e.object, e.method, e.text);
+        break;
+      case ScriptEvent::Verb::Click:
+        world.QueueEvent([&world, name = e.object] { ClickButton(world, name); });
+        break;
+      case ScriptEvent::Verb::Dump:
+        dumpsThisFrame_.push_back(e.names);
+        break;
+    }
+  }
+}
+
+void RunSession::RunFrame(double realDt) {
+  const double dt = fixedDt_ ? *fixedDt_ : realDt;
+#ifdef BRISKO_HAS_UI_POINTER
+  const engine::InputState& in = world_->input();
+  engine::UiPointer(*world_, in.pointerWentDown, in.pointerCameUp, in.pointerHeld, in.pointerPosition);
+#endif
+  world_->Frame(static_cast<float>(dt));
+  ++framesRun_;
+  elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;
+}
+
+void RunSession::EndFrame() {
+  for (const auto& names : dumpsThisFrame_) WriteSnapshot(names);
+  dumpsThisFrame_.clear();
+}
+
+void RunSession::Finish() {
+  // The last snapshot shows how the run ended.
+  WriteSnapshot({});
+  if (dump_) dump_->flush();
+}
+
+void RunSession::SkipScreenshots() {
+  engine::ScreenshotRequest r;
+  while (engine::TakeScreenshotRequest(r)) engine::Debug::Log("screenshot skipped (no window): " + r.fileName);
+}
+
+void RunSession::WriteSnapshot(const std::vector<std::string>& names) {
+  if (!dump_) return;
+  *dump_ << MakeSnapshot(*world_, names, logCursor_).dump() << "\n";
+}
+
+}  // namespace brisko::app

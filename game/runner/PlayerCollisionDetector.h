@@ -1,0 +1,21 @@
+// What the runner's contacts mean, by the tag of what it touched: side colliders send it
+// back, obstacles end the run unless it is protected, pickups start their power-up, coins
+// count.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace brisko {
+
+class PlayerCollisionDetector : public engine::Behaviour {
+  ENGINE_COMPONENT(PlayerCollisionDetector)
+ public:
+  std::string coinPfx;  // unused
+
+  void OnTriggerEnter(engine::Collider& other) override;
+  void StopCoinPfxEmition() {}
+};
+
+}  // namespace brisko

@@ -1,0 +1,19 @@
+#include "game/track/DestroyObstacle.h"
+
+#include "engine/core/GameObject.h"
+#include "game/track/CameraWatch.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_METHODS(DestroyObstacle, engine::Component, ENGINE_OP(DestroyObstacle, CheckForCameraPosition))
+
+// Set up on every activation: a pooled obstacle watches afresh each time it is reused.
+void DestroyObstacle::OnEnable() { InvokeRepeating("CheckForCameraPosition", 1, 1); }
+
+void DestroyObstacle::CheckForCameraPosition() {
+  if (transform().position().z < MainCameraZ()) {
+    if (engine::GameObject* p = gameObject()->parent()) p->SetActive(false);
+  }
+}
+
+}  // namespace brisko

@@ -1,0 +1,19 @@
+#include "game/track/DestroyPowerUp.h"
+
+#include "engine/core/World.h"
+#include "game/track/CameraWatch.h"
+#include "game/track/PowerUpGenerator.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_METHODS(DestroyPowerUp, engine::Component, ENGINE_OP(DestroyPowerUp, CheckForCameraPosition))
+
+void DestroyPowerUp::Start() { InvokeRepeating("CheckForCameraPosition", 1, 1); }
+
+void DestroyPowerUp::CheckForCameraPosition() {
+  if (transform().position().z >= MainCameraZ()) return;
+  PowerUpGenerator::instance->isPowerOnScreen = false;
+  engine::Object::Destroy(gameObject()->parent() ? gameObject()->parent() : gameObject());
+}
+
+}  // namespace brisko

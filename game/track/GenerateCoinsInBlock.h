@@ -1,0 +1,32 @@
+// The coin rows of a block: in every free or barricade slot, with an even chance, a row
+// of three coins.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/track/BlockManager.h"
+
+namespace brisko {
+
+class GenerateCoinsInBlock : public engine::Behaviour {
+  ENGINE_COMPONENT(GenerateCoinsInBlock)
+ public:
+  engine::Ref<BlockScript> myBlockScript;
+  std::vector<ItemType> leftLaneItem, centerLaneItem, rightLaneItem;
+  static constexpr int noOfCoinInOneRow = 3;
+
+  // Room for the layout copies taken at start, so a block's first frame does not allocate.
+  GenerateCoinsInBlock() {
+    leftLaneItem.reserve(16);
+    centerLaneItem.reserve(16);
+    rightLaneItem.reserve(16);
+  }
+
+  void Start() override;
+  void GenerateCoins();
+  void GenerateCoins(int laneIndex, int positionIndex);
+};
+
+}  // namespace brisko

@@ -1,0 +1,33 @@
+#include "game/track/PlayObstacleAnimation.h"
+
+#include "game/track/CameraWatch.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_METHODS(PlayObstacleAnimation, engine::Component, ENGINE_OP(PlayObstacleAnimation, CheckForCameraPosition),
+                      ENGINE_OP(PlayObstacleAnimation, PlayAnim))
+ENGINE_DEFINE_NO_METHODS(PlayAnimationScript, engine::Component)
+
+void PlayObstacleAnimation::OnEnable() { InvokeRepeating("CheckForCameraPosition", 1, 0.2f); }
+
+void PlayObstacleAnimation::CheckForCameraPosition() {
+  if (transform().position().z >= MainCameraZ()) return;
+  PlayAnim();
+  CancelInvoke("CheckForCameraPosition");
+}
+
+void PlayObstacleAnimation::PlayAnim() {
+  ObstacleAnimationTarget cache{animator, animation};
+  brisko::PlayObstacleAnimation(obstacleObject.get(), cache, stateName, 1, false);
+  animator = cache.animator;
+  animation = cache.animation;
+}
+
+void PlayAnimationScript::OnEnable() {
+  ObstacleAnimationTarget cache{animator, animation};
+  brisko::PlayObstacleAnimation(gameObject(), cache, stateName, 1, true);
+  animator = cache.animator;
+  animation = cache.animation;
+}
+
+}  // namespace brisko

@@ -1,0 +1,27 @@
+#include "game/track/SetShaderOffsets.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderComponents.h"
+#include "game/core/GameManager.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_NO_METHODS(SetShaderOffsets, engine::Component)
+ENGINE_DEFINE_NO_METHODS(DestroyOnStart, engine::Component)
+ENGINE_DEFINE_NO_METHODS(DoNotDistroy, engine::Component)
+ENGINE_DEFINE_NO_METHODS(DestroySnowBall, engine::Component)
+
+void SetShaderOffsets::Start() {
+  if (engine::SceneManager::GetActiveScene().buildIndex != 1) return;
+  auto* r = GetComponent<engine::MeshRenderer>();
+  if (!r || !r->sharedMaterial) throw engine::MissingReference("SetShaderOffsets needs a renderer with a material");
+  r->sharedMaterial->SetVector("_QOffset", GameManager::instance->platformCurveAmount);
+}
+
+void DestroyOnStart::Awake() { engine::Object::Destroy(gameObject()); }
+
+void DoNotDistroy::Start() { engine::Object::DontDestroyOnLoad(gameObject()); }
+
+void DestroySnowBall::Start() { engine::Object::Destroy(gameObject(), 3); }
+
+}  // namespace brisko
