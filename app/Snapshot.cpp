@@ -10,6 +10,10 @@
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/core/ObjectPoolingManager.h"
+#include "game/track/BlockManager.h"
+#include "game/track/PlatformManager.h"
+#include "game/track/PowerUpGenerator.h"
 
 namespace brisko::app {
 
@@ -25,6 +29,8 @@ engine::GameObject* FindAny(engine::World& world, const std::string& name) {
   });
   return found;
 }
+
+void AddTrackFields(engine::World& world, Json& s);
 
 // The run's state, present in run scenes (null elsewhere).
 void AddRunFields(engine::World& world, Json& s) {
@@ -79,6 +85,49 @@ void AddRunFields(engine::World& world, Json& s) {
   engine::Animation* clips = nullptr;
   if (runner && runner->playerFBX) clips = runner->playerFBX->GetComponent<engine::Animation>();
   s["clip"] = clips && clips->isPlaying() ? Json(std::string(clips->currentClip())) : Json(nullptr);
+  AddTrackFields(world, s);
+}
+
+// The track: pools, blocks, platforms and the pickup out, if any.
+void AddTrackFields(engine::World& world, Json& s) {
+  if (ObjectPoolingManager* pools = ObjectPoolingManager::instance.get()) {
+    Json p = Json::object();
+    auto add = [&](const char* name, const engine::Ref<ObjectPooling>& pool) {
+      if (!pool) {
+        p[name] = nullptr;
+        return;
+      }
+      size_t active = 0;
+      for (const auto& ref : pool->objectArrayList)
+        if (ref && ref->activeSelf()) ++active;
+      p[name] = {{"size", pool->objectArrayList.size()}, {"active", active}};
+    };
+    add("coinPool", pools->coinPool);
+    add("redTrainPool", pools->redTrainPool);
+    add("greenTrainPool", pools->greenTrainPool);
+    add("slantTrainPool", pools->slantTrainPool);
+    add("smallBarigadePool", pools->smallBarigadePool);
+    add("largeBarigadePool", pools->largeBarigadePool);
+    s["pools"] = std::move(p);
+  } else {
+    s["pools"] = nullptr;
+  }
+  PowerUpGenerator* gen = PowerUpGenerator::instance.get();
+  s["isPowerOnScreen"] = gen ? Json(gen->isPowerOnScreen) : Json(nullptr);
+  BlockManager* blocks = BlockManager::instance.get();
+  s["blocks"] = blocks && blocks->blockContainer ? Json(blocks->blockContainer->children().size()) : Json(nullptr);
+  Json platforms = Json::array();
+  Json pickup = nullptr;
+  for (engine::GameObject* root : world.roots()) {
+    if (root->name() == "Platform") platforms.push_back(root->transform().position().z);
+    const std::string& tag = root->tag();
+    if (pickup.is_null() && (tag == "MagnetPower" || tag == "SlowTimePower" || tag == "JatPackPower")) {
+      engine::Vec3 p = root->transform().position();
+      pickup = {{"kind", tag}, {"x", p.x}, {"y", p.y}, {"z", p.z}};
+    }
+  }
+  s["platforms"] = std::move(platforms);
+  s["pickup"] = std::move(pickup);
 }
 
 }  // namespace

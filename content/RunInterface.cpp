@@ -116,8 +116,9 @@ void Ribbon(engine::Text* title, Color tint, Vec2 position, Vec2 size, int fontS
 // by the caller, after this) sits on the right.
 void ResultRow(GameObject* popup, const char* prefix, const char* label, const char* icon, Color iconTint, float y) {
   std::string p = prefix;
-  Place(popup->CreateChild(p + "Row"), kCentre, {0, y}, {380, 78});
-  AddImage(popup->FindChild(p + "Row"), sprites::kRow, {0.92f, 0.96f, 1.0f, 1});
+  GameObject* row = popup->CreateChild(p + "Row");
+  Place(row, kCentre, {0, y}, {380, 78});
+  AddImage(row, sprites::kRow, {0.92f, 0.96f, 1.0f, 1});
   AddIcon(popup, (p + "Icon").c_str(), icon, kCentre, {-152, y}, 50, iconTint);
   engine::Text* t = MakeText(popup, (p + "Label").c_str(), label);
   Place(t->gameObject(), kCentre, {-40, y}, {168, 60});
@@ -177,8 +178,9 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   GameObject* pausePanel = canvas->CreateChild("PausePanel", false);
   Place(pausePanel, kCentre, {}, {})->Stretch();
   AddImage(pausePanel, nullptr, {0.04f, 0.06f, 0.16f, 0.55f}, true);
-  Place(pausePanel->CreateChild("PauseCard"), kCentre, {0, -20}, {420, 440});
-  AddImage(pausePanel->FindChild("PauseCard"), sprites::kPanel, {0.90f, 0.95f, 1.0f, 1}, true);
+  GameObject* card = pausePanel->CreateChild("PauseCard");
+  Place(card, kCentre, {0, -20}, {420, 440});
+  AddImage(card, sprites::kPanel, {0.90f, 0.95f, 1.0f, 1}, true);
   Ribbon(MakeText(pausePanel, "PausedTitle", "Paused"), {0.36f, 0.66f, 1.0f, 1}, {0, 200}, {300, 86}, 44);
   engine::Button* resume = Dress(MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume"),
                                  ButtonColor::Green, kCentre, {0, 85}, {320, 96}, 40);

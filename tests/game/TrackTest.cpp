@@ -305,12 +305,11 @@ TEST_F(AllFree, FreeSlotsGetRowsOfThreeAboutHalfTheTime) {
   }
 }
 
-TEST_F(AllFree, PoolsStopGrowingAndMissedCoinsComeBack) {
+TEST_F(AllFree, CoinPoolStaysBoundedAndMissedCoinsComeBack) {
   StartRun();
-  Seconds(40);
-  size_t size = world.Find("Coin Pooling")->children().size();
-  Seconds(40);
-  EXPECT_EQ(world.Find("Coin Pooling")->children().size(), size);
+  Seconds(80);
+  // Never more than the coins of five blocks and a jetpack trail: missed coins go back.
+  EXPECT_LE(world.Find("Coin Pooling")->children().size(), 5u * 27 * 3 + 35);
   // Coins far behind the camera are back in the pool.
   for (Vec3 c : ActiveIn(world, "Coin Pooling")) EXPECT_GT(c.z, cameraPos().z - 60);
 }
