@@ -27,6 +27,7 @@
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/screens/MyButtonScript.h"
 #include "game/track/PowerUpGenerator.h"
 #include "game/track/UpperCoinsScript.h"
 
@@ -121,6 +122,7 @@ void BuildRunScene(engine::World& world, int map) {
   auto* follow = camera->AddComponent<CameraFollowScript>();
   follow->target = cameraTarget;
   camera->AddComponent<CameraEffects>();
+  world.CreateObject("Screenshots")->AddComponent<CaptureScreen>();
   AttachCamera(*camera, style);
 
   GameObject* sfx = world.CreateObject("SoundFx");

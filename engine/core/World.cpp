@@ -481,6 +481,7 @@ void World::Frame(float realDeltaTime) {
     for (auto& e : eventScratch_) Guard(nullptr, "event", e);
     eventScratch_.clear();
   }
+  for (WorldSystem* s : systems_) s->BeforeFrame(*this);
 
   // 2. Time.
   Step("time");

@@ -27,6 +27,8 @@ class PrefStore;
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  // Frame step 1, after the queued events: act on this frame's input.
+  virtual void BeforeFrame(World&) {}
   // Frame step 6: contacts of this frame's movement.
   virtual void AfterUpdate(World&) {}
   // Frame step 9: draw (no system draws headless).

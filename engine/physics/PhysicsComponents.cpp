@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/CharacterMove.h"
+#include "engine/physics/PointerPress.h"
 #include "engine/physics/Raycast.h"
 #include "engine/physics/Triggers.h"
 
@@ -79,6 +80,9 @@ class PhysicsSystem final : public WorldSystem {
     entries_[c.id_ - 1].box = box;
     broad_.SetBox(c.id_ - 1, box);
   }
+
+  // A press on a 3D object (its collider) reaches that object's components.
+  void BeforeFrame(World& world) override { RoutePointerPress(world); }
 
   void AfterUpdate(World&) override {
     Sync();

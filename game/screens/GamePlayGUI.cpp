@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/Format.h"
+#include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneObjects.h"
@@ -55,6 +56,12 @@ void GamePlayGUI::Update() {
     engine::Time::SetTimeScale(newScale);
   }
   engine::Debug::Log(FormatFloat(engine::Time::timeScale()));
+}
+
+void GamePlayGUI::OnApplicationFocus(bool hasFocus) {
+  if (hasFocus || paused_ || Game::gameState != GameState::Playing) return;
+  if (engine::Time::timeScale() == 0) return;
+  PauseGame();
 }
 
 void GamePlayGUI::OnGameStart() {

@@ -38,6 +38,8 @@ class GamePlayGUI : public engine::Behaviour {
   void Awake() override { instance = this; }
   void Start() override;
   void Update() override;
+  // A run the player looks away from pauses; only the player's press resumes it.
+  void OnApplicationFocus(bool hasFocus) override;
 
   void OnGameStart();
   void OnCoinCollected();

@@ -1,0 +1,32 @@
+#include "game/screens/MyButtonScript.h"
+
+#include <string>
+
+#include "engine/core/Input.h"
+#include "engine/platform/ScreenshotQueue.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/PrefKeys.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_NO_METHODS(MyButtonScript, engine::Component)
+ENGINE_DEFINE_NO_METHODS(CaptureScreen, engine::Component)
+
+void MyButtonScript::OnMouseDown() {
+  engine::Component* target = scriptToCall.get();
+  if (!target) return;
+  if (soundOnClick) soundOnClick->Play();
+  target->Invoke(methodToInvoke, 0.2f);
+}
+
+void CaptureScreen::Start() { num = engine::PlayerPrefs::GetInt(prefkeys::kScreenshot, 1); }
+
+void CaptureScreen::Update() {
+  if (!engine::Input::GetKeyDown(engine::Key::K)) return;
+  // The file name is made only of the number; the platform picks the folder.
+  engine::RequestScreenshot("Screenshot" + std::to_string(num) + ".png", kSuperSize);
+  ++num;
+  engine::PlayerPrefs::SetInt(prefkeys::kScreenshot, num);
+}
+
+}  // namespace brisko

@@ -1,0 +1,38 @@
+// Turns a 3D object with a collider into a button: a press on it plays a sound and calls
+// a named operation of another component 0.2 seconds later.
+#pragma once
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace brisko {
+
+class MyButtonScript : public engine::Behaviour {
+  ENGINE_COMPONENT(MyButtonScript)
+ public:
+  engine::Ref<engine::Component> scriptToCall;
+  std::string methodToInvoke;
+  engine::Ref<engine::AudioSource> soundOnClick;
+
+  void OnMouseDown() override;
+};
+
+// Saves numbered screenshots at four times the screen's size when K is pressed, for
+// store images.
+class CaptureScreen : public engine::Behaviour {
+  ENGINE_COMPONENT(CaptureScreen)
+ public:
+  static constexpr int kSuperSize = 4;
+
+  void Start() override;
+  void Update() override;
+  int nextNumber() const { return num; }
+
+ private:
+  int num = 1;
+};
+
+}  // namespace brisko
