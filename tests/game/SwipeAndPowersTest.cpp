@@ -238,3 +238,22 @@ TEST_F(RunScene, CameraEasesSidewaysAndIgnoresJumps) {
   EXPECT_LT(maxDiff, 1e-4);
   EXPECT_NEAR(cameraPos().z - runnerPos().z, world.FindObjectOfType<CameraFollowScript>()->distance, 1e-3);
 }
+
+TEST_F(RunScene, CameraRisesWithTheJetpackAtMostFiftyPerSecondAndFollowsTheFall) {
+  StartRun();
+  Seconds(1);
+  const float h0 = cameraPos().y;
+  powers().EnableJetPack();
+  float maxRise = 0, prev = cameraPos().y;
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    maxRise = std::max(maxRise, (cameraPos().y - prev) / kDt);
+    prev = cameraPos().y;
+  }
+  EXPECT_LE(maxRise, 50.01f);
+  EXPECT_NEAR(cameraPos().y - h0, 30, 0.1);  // up with the runner to the ceiling
+  ASSERT_TRUE(RunUntil([&] { return powers().isJetPackJustTurnedOff; }, 7));
+  ASSERT_TRUE(RunUntil([&] { return !powers().isJetPackJustTurnedOff; }, 5));
+  Seconds(1);
+  EXPECT_NEAR(cameraPos().y, h0, 0.1);  // and back down after the fall
+}
