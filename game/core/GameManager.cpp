@@ -24,6 +24,11 @@ void GameManager::Awake() { instance = this; }
 void GameManager::Start() {
   currentCharacterNumber = engine::PlayerPrefs::GetInt(prefkeys::kCurrentCharacter, 0);
   const int known = static_cast<int>(std::min(characters.size(), coinObjects.size()));
+  if (known == 0) {
+    engine::Debug::LogError("GameManager has no characters to run with");
+    Game::gameState = GameState::Start;
+    return;
+  }
   if (currentCharacterNumber < 0 || currentCharacterNumber >= known) {
     // A store from another build, or edited by hand: run with the first character rather
     // than fail to start.

@@ -20,7 +20,7 @@ void DestroyObstacleWithAnimation::CheckForCameraPosition() {
 
 void DestroyObstacleWithAnimation::PlayReverseAnimtion() {
   ObstacleAnimationTarget cache{animator, animation};
-  PlayObstacleAnimation(obstacleObject.get(), cache, stateName, -1, false);
+  PlayOnObstacle(obstacleObject.get(), cache, stateName, -1, false);
   animator = cache.animator;
   animation = cache.animation;
 }

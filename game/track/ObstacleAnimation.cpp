@@ -2,7 +2,7 @@
 
 namespace brisko {
 
-void PlayObstacleAnimation(engine::GameObject* target, ObstacleAnimationTarget& cache, const std::string& stateName,
+void PlayOnObstacle(engine::GameObject* target, ObstacleAnimationTarget& cache, const std::string& stateName,
                            float speed, bool keepSpeed) {
   if (!target) return;
   if (auto* a = target->GetComponent<engine::Animator>())

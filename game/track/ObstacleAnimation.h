@@ -17,7 +17,7 @@ struct ObstacleAnimationTarget {
 };
 
 // `speed` 1 or -1 sets the playback direction; `keepSpeed` leaves it as it is.
-void PlayObstacleAnimation(engine::GameObject* target, ObstacleAnimationTarget& cache, const std::string& stateName,
+void PlayOnObstacle(engine::GameObject* target, ObstacleAnimationTarget& cache, const std::string& stateName,
                            float speed, bool keepSpeed);
 
 }  // namespace brisko

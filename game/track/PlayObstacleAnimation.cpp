@@ -18,14 +18,14 @@ void PlayObstacleAnimation::CheckForCameraPosition() {
 
 void PlayObstacleAnimation::PlayAnim() {
   ObstacleAnimationTarget cache{animator, animation};
-  brisko::PlayObstacleAnimation(obstacleObject.get(), cache, stateName, 1, false);
+  PlayOnObstacle(obstacleObject.get(), cache, stateName, 1, false);
   animator = cache.animator;
   animation = cache.animation;
 }
 
 void PlayAnimationScript::OnEnable() {
   ObstacleAnimationTarget cache{animator, animation};
-  brisko::PlayObstacleAnimation(gameObject(), cache, stateName, 1, true);
+  PlayOnObstacle(gameObject(), cache, stateName, 1, true);
   animator = cache.animator;
   animation = cache.animation;
 }
