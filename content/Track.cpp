@@ -5,6 +5,8 @@
 #include <string>
 
 #include "content/BlockData.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/Rig.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -16,6 +18,7 @@
 #include "game/track/GenerateCoinsInBlock.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/SetShaderOffsets.h"
+#include "game/track/PlayObstacleAnimation.h"
 #include "game/track/TranslationScript.h"
 
 namespace brisko::content {
@@ -211,6 +214,48 @@ void AddSceneryMovers(GameObject& platform, const MapStyle& style) {
   sign->size = {3, 1.6f, 0.3f};
   sign->sharedMaterial = signMat;
   signMat->emission = {0.4f, 0.3f, 0.05f, 1};
+
+  // A crossing barrier that lowers its arm as the camera comes near: the trigger sits
+  // 120 units before it, so the arm moves while the runner still sees it ahead.
+  static engine::MaterialRef barrierMat = [] {
+    auto m = engine::MakeMaterial({0.95f, 0.2f, 0.15f, 1}, engine::ProceduralTexture::Stripes);
+    m->textureTint = {1, 1, 1, 1};
+    m->textureScale = {6, 1};
+    return m;
+  }();
+  static engine::MaterialRef poleMat = engine::MakeMaterial({0.3f, 0.3f, 0.34f, 1});
+  static const auto barrierClips =
+      std::make_shared<const engine::ClipSet>(engine::ClipSet{{{"Lower", 0.8f, false}, {"Raise", 0.8f, false}}});
+  static const auto barrierRig = [] {
+    auto rig = std::make_shared<engine::RigDefinition>();
+    rig->joints = {"Arm"};
+    rig->rootJoint = -1;
+    rig->clips = {engine::RigClip{"Lower", 0.8f, false, true, {{0, {Vec3{0, 0, -80}}, {}}, {0.8f, {Vec3{0, 0, 0}}, {}}}},
+                  engine::RigClip{"Raise", 0.8f, false, true, {{0, {Vec3{0, 0, 0}}, {}}, {0.8f, {Vec3{0, 0, -80}}, {}}}}};
+    return std::shared_ptr<const engine::RigDefinition>(rig);
+  }();
+  GameObject* barrier = platform.CreateChild("Crossing Barrier");
+  barrier->transform().SetLocalPosition({1.5f * kLaneSpacing + 3, 0, kPlatformLength * 0.8f});
+  auto* pole = barrier->AddComponent<engine::MeshRenderer>();
+  pole->mesh = engine::MeshKind::Cylinder;
+  pole->size = {0.5f, 4, 0.5f};
+  pole->offset = {0, 2, 0};
+  pole->sharedMaterial = poleMat;
+  GameObject* arm = barrier->CreateChild("Arm");
+  arm->transform().SetLocalPosition({0, 3.6f, 0});
+  arm->transform().SetLocalRotation(engine::Quat::Euler({0, 0, -80}));
+  auto* bar = arm->AddComponent<engine::MeshRenderer>();
+  bar->mesh = engine::MeshKind::Box;
+  bar->size = {6, 0.35f, 0.35f};
+  bar->offset = {-3, 0, 0};
+  bar->sharedMaterial = barrierMat;
+  barrier->AddComponent<engine::Animation>()->clips = barrierClips;
+  barrier->AddComponent<engine::RigPoser>()->rig = barrierRig;
+  GameObject* trigger = platform.CreateChild("Barrier Trigger");
+  trigger->transform().SetLocalPosition({0, 0, kPlatformLength * 0.8f - 120});
+  auto* play = trigger->AddComponent<PlayObstacleAnimation>();
+  play->obstacleObject = barrier;
+  play->stateName = "Lower";
 
   GameObject* fan = platform.CreateChild("Fan");
   fan->transform().SetLocalPosition({1.5f * kLaneSpacing + 7, 10, kPlatformLength * 0.25f});
