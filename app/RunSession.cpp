@@ -1,5 +1,7 @@
 #include "app/RunSession.h"
 
+#include "app/TestBlocks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -11,10 +13,7 @@
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
-#if __has_include("engine/ui/UiInput.h")
 #include "engine/ui/UiInput.h"
-#define BRISKO_HAS_UI_POINTER 1
-#endif
 
 namespace brisko::app {
 
@@ -66,6 +65,14 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
       return 2;
     }
     dump_ = &dumpFile_;
+  }
+
+  {
+    std::string error;
+    if (!ApplyTestBlocks(options.testBlocksPath, error)) {
+      err << "brisko: " << error << "\n";
+      return 2;
+    }
   }
 
   const size_t sceneCount = content::BuildSceneList().size();
@@ -158,10 +165,8 @@ void RunSession::BeginFrame() {
 
 void RunSession::RunFrame(double realDt) {
   const double dt = fixedDt_ ? *fixedDt_ : realDt;
-#ifdef BRISKO_HAS_UI_POINTER
-  const engine::InputState& in = world_->input();
-  engine::UiPointer(*world_, in.pointerWentDown, in.pointerCameUp, in.pointerHeld, in.pointerPosition);
-#endif
+  // The interface takes the pointer before the frame, like the platform events it stands for.
+  engine::UiPointer(*world_, world_->input());
   world_->Frame(static_cast<float>(dt));
   ++framesRun_;
   elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;

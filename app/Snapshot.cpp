@@ -84,7 +84,8 @@ void AddRunFields(engine::World& world, Json& s) {
   }
   engine::Animation* clips = nullptr;
   if (runner && runner->playerFBX) clips = runner->playerFBX->GetComponent<engine::Animation>();
-  s["clip"] = clips && clips->isPlaying() ? Json(std::string(clips->currentClip())) : Json(nullptr);
+  // The clip shown: a clip that has finished holds its last pose and is still the one shown.
+  s["clip"] = clips && !clips->currentClip().empty() ? Json(std::string(clips->currentClip())) : Json(nullptr);
   AddTrackFields(world, s);
 }
 

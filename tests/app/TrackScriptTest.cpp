@@ -1,0 +1,165 @@
+// Whole runs of the binary on fixed blocks, driven by scripts, read back from snapshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class TrackScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("brisko-track-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  // Runs a headless run; returns its snapshots.
+  std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds,
+                        int* status = nullptr, std::string* errors = nullptr) {
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed 3 --fixed-dt 0.0166667 --prefs " +
+                      (dir / "prefs.db").string() + " --seconds " + std::to_string(seconds) + " --test-blocks " +
+                      Write("blocks.txt", blocks) + " --script " + Write("script.txt", script) + " --dump " +
+                      (dir / "out.jsonl").string() + " 2>" + (dir / "err.txt").string();
+    int rc = std::system(cmd.c_str());
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    if (errors) {
+      std::ifstream e(dir / "err.txt");
+      std::stringstream ss;
+      ss << e.rdbuf();
+      *errors = ss.str();
+    }
+    std::vector<json> out;
+    std::ifstream in(dir / "out.jsonl");
+    std::string line;
+    while (std::getline(in, line)) out.push_back(json::parse(line));
+    return out;
+  }
+  static bool Logged(const std::vector<json>& snaps, const std::string& text) {
+    for (const json& s : snaps)
+      for (const json& l : s["log"])
+        if (l == text) return true;
+    return false;
+  }
+  fs::path dir;
+};
+
+// Nine slots; the layouts below put their obstacle in the centre lane.
+std::string CentreLane(const std::string& centre) {
+  const std::string free = "None,None,None,None,None,None,None,None,None";
+  return free + " | " + centre + " | " + free + "\n";
+}
+
+const char* kStart = "0.2 down 270 300\n0.25 up 270 300\n";
+
+}  // namespace
+
+TEST_F(TrackScript, ATrainInTheRunnersLaneEndsTheRunAndThePopupFollowsASecondLater) {
+  std::string script = std::string(kStart);
+  for (int i = 0; i < 60; ++i) script += std::to_string(0.3 + i * 0.05) + " dump GameOverPopup\n";
+  auto snaps = Run(CentreLane("None,None,Train,None,None,None,None,None,None"), script, 4);
+  ASSERT_FALSE(snaps.empty());
+  double overAt = -1, popupAt = -1;
+  for (const json& s : snaps) {
+    if (overAt < 0 && s["gameState"] == "GameOver") overAt = s["gameTime"];
+    if (popupAt < 0 && s["objects"].contains("GameOverPopup") && s["objects"]["GameOverPopup"]["active"] == true)
+      popupAt = s["gameTime"];
+  }
+  ASSERT_GT(overAt, 0);
+  ASSERT_GT(popupAt, 0);
+  EXPECT_NEAR(popupAt - overAt, 1.0, 0.06);
+  EXPECT_TRUE(Logged(snaps, "star========"));
+  const json& last = snaps.back();
+  EXPECT_EQ(last["clip"], "DeathTwo");
+  EXPECT_TRUE(last["prefs"].contains("Best Score"));
+  EXPECT_EQ(last["prefs"]["Best Score"], last["bestScore"]);
+}
+
+TEST_F(TrackScript, SmallBarricadeIsClearedByAJumpAndKillsARoll) {
+  // The barricade stands 40 units past the track's start (z 10); the runner starts at 0.
+  struct Case {
+    const char* key;
+    bool survives;
+  };
+  for (Case c : {Case{"Up", true}, Case{"Down", false}}) {
+    // Try seeds until the barricade comes out small.
+    bool checked = false;
+    for (int seed = 1; seed < 40 && !checked; ++seed) {
+      std::string script = std::string(kStart) + "0.05 dump\n";
+      script += std::string("0.3 key ") + c.key + "\n3 dump\n";
+      std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
+                        " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
+                        Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) +
+                        " --script " + Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
+      ASSERT_EQ(std::system(cmd.c_str()), 0);
+      std::ifstream in(dir / "o.jsonl");
+      std::string first, line, lastLine;
+      std::getline(in, first);
+      while (std::getline(in, line)) lastLine = line;
+      json s0 = json::parse(first);
+      if (s0["pools"]["smallBarigadePool"]["active"] != 1) continue;  // large this time
+      json end = json::parse(lastLine);
+      EXPECT_EQ(end["gameState"] == "Playing", c.survives) << c.key << " seed " << seed;
+      if (!c.survives) {
+        EXPECT_EQ(end["clip"], "DeathOne");
+      }
+      checked = true;
+    }
+    EXPECT_TRUE(checked);
+  }
+}
+
+TEST_F(TrackScript, LargeBarricadeIsPassedByARoll) {
+  bool checked = false;
+  for (int seed = 1; seed < 40 && !checked; ++seed) {
+    std::string script = std::string(kStart) + "0.05 dump\n0.3 key Down\n3 dump\n";
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
+                      " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
+                      Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) + " --script " +
+                      Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "o.jsonl");
+    std::string first, line, lastLine;
+    std::getline(in, first);
+    while (std::getline(in, line)) lastLine = line;
+    if (json::parse(first)["pools"]["largeBarigadePool"]["active"] != 1) continue;
+    EXPECT_EQ(json::parse(lastLine)["gameState"], "Playing") << "seed " << seed;
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(TrackScript, ARampCarriesTheRunnerOntoTheRoofsAndAlong) {
+  std::string script = std::string(kStart) + "1.4 dump\n1.8 dump\n";
+  auto snaps = Run(CentreLane("None,SlantTrain,Train,Train,Train,None,None,None,None"), script, 2);
+  ASSERT_GE(snaps.size(), 2u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(snaps[i]["gameState"], "Playing");
+    EXPECT_NEAR(snaps[i]["runner"]["y"].get<double>(), 9.0, 0.05);  // on the roofs
+    EXPECT_TRUE(snaps[i]["runner"]["grounded"].get<bool>());
+  }
+}
+
+TEST_F(TrackScript, ABadBlocksFileIsAClearErrorNamingTheLine) {
+  int status = 0;
+  std::string errors;
+  Run("None | None | None\nNone | Trian | None\n", kStart, 1, &status, &errors);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(errors.find("line 2"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Trian"), std::string::npos) << errors;
+}
