@@ -15,10 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/ScreenshotQueue.h"
 #include "engine/platform/SdlPlatform.h"
-#if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
-#define BRISKO_HAS_RENDERER 1
-#endif
 
 namespace brisko::app {
 
@@ -35,7 +32,6 @@ struct AudioBackendScope {
   ~AudioBackendScope() { engine::SetAudioBackend(nullptr); }
 };
 
-#ifdef BRISKO_HAS_RENDERER
 class Screenshots {
  public:
   Screenshots(engine::Renderer& renderer, std::string dir) : renderer_(renderer), dir_(std::move(dir)) {}
@@ -75,7 +71,6 @@ class Screenshots {
   std::string dir_;
   std::vector<uint8_t> pixels_;
 };
-#endif
 
 }  // namespace
 
@@ -96,14 +91,12 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     err << "brisko: " << error << "\n";
     return 1;
   }
-#ifdef BRISKO_HAS_RENDERER
   engine::Renderer renderer;
   if (!renderer.Init(&error)) {
     err << "brisko: the renderer cannot start: " << error << "\n";
     return 1;
   }
   Screenshots screenshots(renderer, options.screenshotDir);
-#endif
 
   engine::SdlAudio audio;
   AudioBackendScope audioScope;
@@ -127,9 +120,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     session.RunFrame(realDt);
 
     const int w = platform.drawableWidth(), h = platform.drawableHeight();
-#ifdef BRISKO_HAS_RENDERER
     renderer.RenderFrame(session.world(), w, h);
-#endif
     platform.Present();
     if (session.framesRun() == 1) {
       measured.firstFrameMs = MillisecondsSinceProcessStart();
@@ -141,13 +132,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
         err << "first frame after " << std::lround(measured.firstFrameMs) << " ms (" << w << "x" << h << " pixels, "
             << platform.videoDriver() << ")\n";
     }
-#ifdef BRISKO_HAS_RENDERER
     measured.screenshotsWritten += screenshots.TakeAll(session.world(), w, h);
-#else
-    engine::ScreenshotRequest r;
-    while (engine::TakeScreenshotRequest(r))
-      engine::Debug::LogError("screenshot " + r.fileName + " not written: this build has no renderer");
-#endif
     session.EndFrame();
     if (!session.fixedDt()) platform.WaitIfHidden();
   }

@@ -2,11 +2,16 @@
 // place, the characters and the two maps' styles.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec.h"
+
+namespace engine {
+class RigDefinition;
+}
 
 namespace brisko::content {
 
@@ -48,6 +53,11 @@ void AttachRunnerLook(engine::GameObject& model, const CharacterLook& look);
 void AttachMagnetLook(engine::GameObject& magnet);
 void AttachJetpackLook(engine::GameObject& jetpack);
 void AttachCamera(engine::GameObject& camera, const MapStyle& style);
+// The joints and clip poses the runner figure is posed by (shared by every character).
+std::shared_ptr<const engine::RigDefinition> RunnerRig();
+// The world's bend for every look material (the track material has its own). The run's
+// looks take their map's bend as they are built; call this when the bend changes.
+void SetLooksCurve(const engine::Vec4& curve);
 
 // Track looks (visual parts only; the track code adds colliders, tags and behaviour).
 void AttachTrainLook(engine::GameObject& train, const MapStyle& style, bool green);

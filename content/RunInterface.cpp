@@ -170,8 +170,8 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   Place(record->gameObject(), kTop, {0, -172}, {340, 82});
   AddImage(record->gameObject(), sprites::kBadge, {1.0f, 0.80f, 0.22f, 1});
   Style(record, 40, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
-  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {-4, 6}, 66);
-  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {4, 6}, 66);
+  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {-30, 6}, 66);
+  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {30, 6}, 66);
   gui->highscoreText = record->gameObject();
 
   // The pause panel dims the run and takes every tap; its card holds the choices.
@@ -183,12 +183,12 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   AddImage(card, sprites::kPanel, {0.90f, 0.95f, 1.0f, 1}, true);
   Ribbon(MakeText(pausePanel, "PausedTitle", "Paused"), {0.36f, 0.66f, 1.0f, 1}, {0, 200}, {300, 86}, 44);
   engine::Button* resume = Dress(MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume"),
-                                 ButtonColor::Green, kCentre, {0, 85}, {320, 96}, 40);
-  AddIcon(resume->gameObject(), "ResumeIcon", sprites::kIconPlay, kLeft, {46, 3}, 42);
+                                 ButtonColor::Green, kCentre, {0, 65}, {320, 96}, 40);
+  AddIcon(resume->gameObject(), "ResumeIcon", sprites::kIconPlay, kLeft, {24, 3}, 40);
   Dress(MakeButton(pausePanel, "PauseRestartButton", gui, "RestartButtonClicked", "Restart"), ButtonColor::Orange,
-        kCentre, {0, -20}, {320, 88}, 36);
+        kCentre, {0, -40}, {320, 88}, 36);
   Dress(MakeButton(pausePanel, "PauseMenuButton", gui, "MainMenuButtonClicked", "Menu"), ButtonColor::Blue, kCentre,
-        {0, -125}, {320, 88}, 36);
+        {0, -145}, {320, 88}, 36);
   gui->PausePanel = pausePanel;
 
   // Behind the results, per character: a dim of the run in the character's colour and a
@@ -231,7 +231,7 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   auto* board = leaderboard->AddComponent<engine::Leaderboard>();
   gui->pse = board;
   Dress(MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard"), ButtonColor::Orange, kCentre,
-        {100, -220}, {190, 84}, 28);
+        {100, -220}, {190, 84}, 26);
 }
 
 }  // namespace brisko::content

@@ -65,14 +65,14 @@ MaterialRef NewMaterial(engine::Color color, ProceduralTexture texture) {
 }
 
 void BendAll(engine::Vec4 curve) {
+  // Every look calls this as it is built; the materials only change with the map.
+  if (Bend() == curve) return;
   Bend() = curve;
   for (const MaterialRef& m : Registry()) m->SetVector("_QOffset", curve);
 }
 
-const std::vector<MaterialRef>& AllLookMaterials() { return Registry(); }
-
-engine::MeshRenderer& Part(GameObject& o, MeshKind mesh, Vec3 offset, Vec3 size, const MaterialRef& material,
-                           Vec3 euler) {
+engine::MeshRenderer& AddMesh(GameObject& o, MeshKind mesh, Vec3 offset, Vec3 size, const MaterialRef& material,
+                              Vec3 euler) {
   auto* r = o.AddComponent<engine::MeshRenderer>();
   r->mesh = mesh;
   r->offset = offset;
@@ -80,6 +80,19 @@ engine::MeshRenderer& Part(GameObject& o, MeshKind mesh, Vec3 offset, Vec3 size,
   r->rotation = engine::Quat::Euler(euler);
   r->sharedMaterial = material;
   return *r;
+}
+
+float PieceLength(float length) {
+  const float pieces = std::max(1.0f, std::ceil(length / kBendPiece - 1e-3f));
+  return length / pieces;
+}
+
+float AlongTrack(GameObject& o, MeshKind mesh, Vec3 nearCentre, engine::Vec2 crossSize, float length,
+                 const MaterialRef& material) {
+  const float piece = PieceLength(length);
+  for (float z = 0; z < length - piece * 0.5f; z += piece)
+    AddMesh(o, mesh, nearCentre + Vec3{0, 0, z + piece / 2}, {crossSize.x, crossSize.y, piece}, material);
+  return piece;
 }
 
 const CommonMaterials& Common() {
@@ -97,9 +110,9 @@ const CommonMaterials& Common() {
     c.glass = Shiny({0.72f, 0.92f, 1.0f, 0.55f}, 0.9f, {0.2f, 0.35f, 0.45f, 1});
     c.glass->transparent = true;
     c.tankOrange = Shiny({1.0f, 0.55f, 0.1f, 1}, 0.6f, {0.25f, 0.1f, 0, 1});
-    c.glowRed = Glow({1.0f, 0.35f, 0.3f, 0.8f});
-    c.glowBlue = Glow({0.4f, 0.75f, 1.0f, 0.8f});
-    c.glowOrange = Glow({1.0f, 0.72f, 0.22f, 0.8f});
+    c.glowRed = Glow({1.0f, 0.3f, 0.25f, 1});
+    c.glowBlue = Glow({0.35f, 0.72f, 1.0f, 1});
+    c.glowOrange = Glow({1.0f, 0.7f, 0.15f, 1});
     // Bands across the bar: the bar's mesh lies on its side, so horizontal bands stand up.
     c.hazard = Textured({0.92f, 0.13f, 0.1f, 1}, ProceduralTexture::Stripes, {0.97f, 0.97f, 0.97f, 1}, {1, 6});
     c.sign = Shiny({1.0f, 0.82f, 0.1f, 1}, 0.3f, {0.22f, 0.16f, 0, 1});
@@ -122,8 +135,11 @@ const MapMaterials& ForMap(const MapStyle& style) {
   slot = std::make_unique<MapMaterials>();
   MapMaterials& m = *slot;
   const bool snow = style.map == 1;
+  m.ground = Textured(ColorOf(style.ground), ProceduralTexture::Noise,
+                      snow ? engine::Color{0.82f, 0.86f, 0.95f, 1} : engine::Color{0.33f, 0.31f, 0.3f, 1}, {3, 3});
+  m.ground->specular = snow ? 0.3f : 0.08f;
   m.rail = Shiny(ColorOf(style.rail), 0.85f);
-  m.kerb = Shiny(snow ? engine::Color{0.82f, 0.87f, 0.94f, 1} : engine::Color{0.8f, 0.77f, 0.72f, 1}, 0.15f);
+  m.kerb = Shiny(snow ? engine::Color{0.72f, 0.78f, 0.88f, 1} : engine::Color{0.66f, 0.62f, 0.57f, 1}, 0.15f);
   if (!snow) {
     m.brickRed = Textured({0.74f, 0.3f, 0.22f, 1}, ProceduralTexture::Bricks, {0.86f, 0.78f, 0.7f, 1}, {6, 12});
     m.brickSand = Textured({0.92f, 0.72f, 0.46f, 1}, ProceduralTexture::Bricks, {0.97f, 0.9f, 0.8f, 1}, {6, 12});
@@ -133,8 +149,9 @@ const MapMaterials& ForMap(const MapStyle& style) {
     m.snow = Textured({0.95f, 0.97f, 1.0f, 1}, ProceduralTexture::Noise, {0.8f, 0.87f, 0.98f, 1}, {4, 4});
     m.snow->specular = 0.35f;
     m.pine = Shiny(ColorOf(style.scenery), 0.1f);
-    m.wood = Shiny({0.46f, 0.31f, 0.2f, 1}, 0.1f);
-    m.cabin = Textured({0.72f, 0.2f, 0.17f, 1}, ProceduralTexture::Planks, {0.5f, 0.12f, 0.1f, 1}, {1, 5});
+    m.wood = Shiny({0.36f, 0.27f, 0.22f, 1}, 0.1f);
+    // Slate-blue log cabins keep the snowy map's palette cool.
+    m.cabin = Textured({0.4f, 0.52f, 0.72f, 1}, ProceduralTexture::Planks, {0.26f, 0.34f, 0.5f, 1}, {1, 5});
   }
   return m;
 }
@@ -170,9 +187,9 @@ constexpr float kEdge = 1.5f * kLaneSpacing + 5;
 void LampPost(GameObject& parent, float side, float z, const MaterialRef& pole, const MaterialRef& lamp) {
   GameObject* o = parent.CreateChild("Lamp Post");
   o->transform().SetLocalPosition({side * (kEdge + 1.2f), 0, z});
-  Part(*o, MeshKind::Cylinder, {0, 3.4f, 0}, {0.28f, 6.8f, 0.28f}, pole);
-  Part(*o, MeshKind::Box, {-side * 0.8f, 6.7f, 0}, {1.8f, 0.16f, 0.16f}, pole);
-  Part(*o, MeshKind::Box, {-side * 1.55f, 6.55f, 0}, {0.7f, 0.22f, 0.45f}, lamp).castShadow = false;
+  AddMesh(*o, MeshKind::Cylinder, {0, 3.4f, 0}, {0.28f, 6.8f, 0.28f}, pole);
+  AddMesh(*o, MeshKind::Box, {-side * 0.8f, 6.7f, 0}, {1.8f, 0.16f, 0.16f}, pole);
+  AddMesh(*o, MeshKind::Box, {-side * 1.55f, 6.55f, 0}, {0.7f, 0.22f, 0.45f}, lamp).castShadow = false;
 }
 
 void CityBuilding(GameObject& parent, Dice& dice, float side, float z, float length, const MapMaterials& m) {
@@ -184,21 +201,22 @@ void CityBuilding(GameObject& parent, Dice& dice, float side, float z, float len
   o->transform().SetLocalPosition({side * (inner + depth / 2), 0, z + length / 2});
   const MaterialRef* walls[] = {&m.brickRed, &m.brickSand, &m.plaster};
   const MaterialRef& wall = *walls[dice.Pick(3)];
-  Part(*o, MeshKind::Box, {0, height / 2, 0}, {depth, height, length}, wall);
+  AddMesh(*o, MeshKind::Box, {0, height / 2, 0}, {depth, height, length}, wall);
   // Windows on the face the track sees, from the first floor up.
-  Part(*o, MeshKind::Box, {-side * (depth / 2 + 0.05f), height / 2 + 1.5f, 0}, {0.12f, height - 4.5f, length - 2},
-       m.facade);
-  Part(*o, MeshKind::Box, {0, height + 0.3f, 0}, {depth + 0.6f, 0.6f, length + 0.6f}, c.dark);
+  AddMesh(*o, MeshKind::Box, {-side * (depth / 2 + 0.05f), height / 2 + 1.5f, 0}, {0.12f, height - 4.5f, length - 2},
+          m.facade);
+  AddMesh(*o, MeshKind::Box, {0, height + 0.3f, 0}, {depth + 0.6f, 0.6f, length + 0.6f}, c.dark);
   switch (dice.Pick(3)) {
     case 0:  // a water tank on legs
-      Part(*o, MeshKind::Cylinder, {side * depth * 0.15f, height + 2.2f, length * 0.2f}, {2.6f, 3, 2.6f}, m.brickSand);
+      AddMesh(*o, MeshKind::Cylinder, {side * depth * 0.15f, height + 2.2f, length * 0.2f}, {2.6f, 3, 2.6f},
+              m.brickSand);
       break;
     case 1:  // a lit shop sign over the ground floor
-      Part(*o, MeshKind::Box, {-side * (depth / 2 + 0.3f), 2.6f, 0}, {0.3f, 1.2f, length * 0.6f}, c.headlight)
+      AddMesh(*o, MeshKind::Box, {-side * (depth / 2 + 0.3f), 2.6f, 0}, {0.3f, 1.2f, length * 0.6f}, c.headlight)
           .castShadow = false;
       break;
     default:  // an awning
-      Part(*o, MeshKind::Box, {-side * (depth / 2 + 0.9f), 3.2f, 0}, {1.8f, 0.2f, length - 3}, c.trainRed);
+      AddMesh(*o, MeshKind::Box, {-side * (depth / 2 + 0.9f), 3.2f, 0}, {1.8f, 0.2f, length - 3}, c.trainRed);
       break;
   }
 }
@@ -208,7 +226,7 @@ void BuildCity(GameObject& root, const MapStyle& style, float length, Dice& dice
   const CommonMaterials& c = Common();
   for (float side : {-1.0f, 1.0f}) {
     GameObject* walk = root.CreateChild("Pavement");
-    Part(*walk, MeshKind::Box, {side * (kEdge + 6), 0.15f, length / 2}, {12, 0.3f, length}, m.kerb);
+    AlongTrack(*walk, MeshKind::Box, {side * (kEdge + 6), 0.15f, 0}, {12, 0.3f}, length, m.kerb);
     for (float z = 12.5f; z < length; z += 25) LampPost(root, side, z, c.dark, c.headlight);
     for (float z = dice.Range(0, 4); z < length - 8;) {
       const float w = std::min(dice.Range(12, 22), length - z);
@@ -219,7 +237,8 @@ void BuildCity(GameObject& root, const MapStyle& style, float length, Dice& dice
     for (float z = dice.Range(0, 10); z < length; z += dice.Range(26, 40)) {
       GameObject* far = root.CreateChild("Skyline");
       const float h = dice.Range(35, 75), w = dice.Range(14, 24);
-      Part(*far, MeshKind::Box, {side * dice.Range(55, 75), h / 2, z}, {w, h, w}, dice.Pick(2) ? m.plaster : m.brickSand);
+      AddMesh(*far, MeshKind::Box, {side * dice.Range(55, 75), h / 2, z}, {w, h, w},
+              dice.Pick(2) ? m.plaster : m.brickSand);
     }
   }
 }
@@ -228,10 +247,10 @@ void Pine(GameObject& parent, const MapMaterials& m, Vec3 at, float scale) {
   GameObject* o = parent.CreateChild("Pine");
   o->transform().SetLocalPosition(at);
   const float s = scale;
-  Part(*o, MeshKind::Cylinder, {0, 0.8f * s, 0}, {0.55f * s, 1.6f * s, 0.55f * s}, m.wood);
-  Part(*o, MeshKind::Cone, {0, 3.2f * s, 0}, {3.8f * s, 4.2f * s, 3.8f * s}, m.pine);
-  Part(*o, MeshKind::Cone, {0, 5.6f * s, 0}, {2.7f * s, 3.4f * s, 2.7f * s}, m.pine);
-  Part(*o, MeshKind::Cone, {0, 7.0f * s, 0}, {1.3f * s, 1.4f * s, 1.3f * s}, m.snow);
+  AddMesh(*o, MeshKind::Cylinder, {0, 0.8f * s, 0}, {0.55f * s, 1.6f * s, 0.55f * s}, m.wood);
+  AddMesh(*o, MeshKind::Cone, {0, 3.2f * s, 0}, {3.8f * s, 4.2f * s, 3.8f * s}, m.pine);
+  AddMesh(*o, MeshKind::Cone, {0, 5.6f * s, 0}, {2.7f * s, 3.4f * s, 2.7f * s}, m.pine);
+  AddMesh(*o, MeshKind::Cone, {0, 7.0f * s, 0}, {1.3f * s, 1.4f * s, 1.3f * s}, m.snow);
 }
 
 void Cabin(GameObject& parent, const MapMaterials& m, float side, float z, float turn) {
@@ -239,12 +258,12 @@ void Cabin(GameObject& parent, const MapMaterials& m, float side, float z, float
   GameObject* o = parent.CreateChild("Cabin");
   o->transform().SetLocalPosition({side * (kEdge + 11), 0, z});
   o->transform().SetLocalRotation(engine::Quat::Euler({0, turn, 0}));
-  Part(*o, MeshKind::Box, {0, 2, 0}, {7, 4, 8}, m.cabin);
+  AddMesh(*o, MeshKind::Box, {0, 2, 0}, {7, 4, 8}, m.cabin);
   // A gable of two snowy slabs.
-  Part(*o, MeshKind::Box, {-1.9f, 4.9f, 0}, {4.6f, 0.45f, 8.8f}, m.snow, {0, 0, 35});
-  Part(*o, MeshKind::Box, {1.9f, 4.9f, 0}, {4.6f, 0.45f, 8.8f}, m.snow, {0, 0, -35});
-  Part(*o, MeshKind::Box, {-side * 3.55f, 2.2f, 0}, {0.12f, 1.4f, 2.2f}, c.headlight).castShadow = false;
-  Part(*o, MeshKind::Box, {1.6f, 5.9f, 2}, {0.8f, 1.8f, 0.8f}, c.dark);
+  AddMesh(*o, MeshKind::Box, {-1.9f, 4.9f, 0}, {4.6f, 0.45f, 8.8f}, m.snow, {0, 0, 35});
+  AddMesh(*o, MeshKind::Box, {1.9f, 4.9f, 0}, {4.6f, 0.45f, 8.8f}, m.snow, {0, 0, -35});
+  AddMesh(*o, MeshKind::Box, {-side * 3.55f, 2.2f, 0}, {0.12f, 1.4f, 2.2f}, c.headlight).castShadow = false;
+  AddMesh(*o, MeshKind::Box, {1.6f, 5.9f, 2}, {0.8f, 1.8f, 0.8f}, c.dark);
 }
 
 void BuildSnow(GameObject& root, const MapStyle& style, float length, Dice& dice) {
@@ -252,10 +271,10 @@ void BuildSnow(GameObject& root, const MapStyle& style, float length, Dice& dice
   const CommonMaterials& c = Common();
   for (float side : {-1.0f, 1.0f}) {
     GameObject* field = root.CreateChild("Snow Field");
-    Part(*field, MeshKind::Box, {side * (kEdge + 14), 0.1f, length / 2}, {28, 0.4f, length}, m.snow);
+    AlongTrack(*field, MeshKind::Box, {side * (kEdge + 14), 0.1f, 0}, {28, 0.4f}, length, m.snow);
     for (float z = dice.Range(4, 12); z < length; z += dice.Range(14, 22)) {
       GameObject* bank = root.CreateChild("Snow Bank");
-      Part(*bank, MeshKind::Sphere, {side * (kEdge + 0.8f), 0, z}, {2.6f, 1.4f, dice.Range(4, 7)}, m.snow);
+      AddMesh(*bank, MeshKind::Sphere, {side * (kEdge + 0.8f), 0, z}, {2.6f, 1.4f, dice.Range(4, 7)}, m.snow);
     }
     for (float z = 20; z < length; z += 40) LampPost(root, side, z, c.dark, c.headlight);
     std::array<float, 4> cabins{};
@@ -273,7 +292,7 @@ void BuildSnow(GameObject& root, const MapStyle& style, float length, Dice& dice
     for (float z = dice.Range(0, 20); z < length; z += dice.Range(45, 70)) {
       GameObject* peak = root.CreateChild("Mountain");
       const float h = dice.Range(40, 70);
-      Part(*peak, MeshKind::Cone, {side * dice.Range(70, 100), h / 2, z}, {h * 1.4f, h, h * 1.4f}, m.snow);
+      AddMesh(*peak, MeshKind::Cone, {side * dice.Range(70, 100), h / 2, z}, {h * 1.4f, h, h * 1.4f}, m.snow);
     }
   }
 }
@@ -281,6 +300,7 @@ void BuildSnow(GameObject& root, const MapStyle& style, float length, Dice& dice
 }  // namespace
 
 void BuildSceneryFor(GameObject& platform, const MapStyle& style, float length, int variant) {
+  SetLooksCurve(style.curve);
   GameObject* root = platform.CreateChild("Scenery");
   Dice dice(static_cast<uint32_t>(variant) * 2654435761u + static_cast<uint32_t>(style.map) * 97u + 1u);
   if (style.map == 1)

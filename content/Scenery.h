@@ -3,8 +3,6 @@
 // scenery beside the track is built here too (BuildSceneryFor, declared in Looks.h).
 #pragma once
 
-#include <vector>
-
 #include "content/Looks.h"
 #include "engine/render/RenderComponents.h"
 
@@ -14,15 +12,23 @@ engine::Color ColorOf(Rgb c, float alpha = 1);
 
 // Makes a material and keeps it in the list that the world's bend is handed to. Callers
 // keep what they get (function-local statics, per-map tables), so each look is made once.
-engine::MaterialRef NewMaterial(engine::Color color, engine::ProceduralTexture texture = engine::ProceduralTexture::None);
+engine::MaterialRef NewMaterial(engine::Color color,
+                                engine::ProceduralTexture texture = engine::ProceduralTexture::None);
 // Hands the world's bend to every look material, made or still to come.
 void BendAll(engine::Vec4 curve);
-// Every material the looks have made so far.
-const std::vector<engine::MaterialRef>& AllLookMaterials();
 
 // One drawn part on `o`: a mesh at a local offset, turned by Euler degrees, of a size.
-engine::MeshRenderer& Part(engine::GameObject& o, engine::MeshKind mesh, engine::Vec3 offset, engine::Vec3 size,
-                           const engine::MaterialRef& material, engine::Vec3 euler = {});
+engine::MeshRenderer& AddMesh(engine::GameObject& o, engine::MeshKind mesh, engine::Vec3 offset, engine::Vec3 size,
+                              const engine::MaterialRef& material, engine::Vec3 euler = {});
+
+// A long piece along z (a rail, a pavement) drawn as pieces of at most kBendPiece: the
+// world's bend moves vertices, so a piece must have corners often enough to follow it.
+// Returns the length of each piece.
+inline constexpr float kBendPiece = 25;
+float AlongTrack(engine::GameObject& o, engine::MeshKind mesh, engine::Vec3 nearCentre, engine::Vec2 crossSize,
+                 float length, const engine::MaterialRef& material);
+// The length AlongTrack cuts `length` into.
+float PieceLength(float length);
 
 // Materials that every map and character shares.
 struct CommonMaterials {
@@ -36,10 +42,9 @@ const CommonMaterials& Common();
 
 // Materials of one map's ground and scenery.
 struct MapMaterials {
-  engine::MaterialRef rail, kerb;
-  // City
+  engine::MaterialRef ground, rail, kerb;
+  // Made for the city only (null on the snowy map), and the other way round below.
   engine::MaterialRef brickRed, brickSand, plaster, facade;
-  // Snow
   engine::MaterialRef snow, pine, wood, cabin;
 };
 const MapMaterials& ForMap(const MapStyle& style);

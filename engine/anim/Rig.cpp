@@ -35,8 +35,8 @@ GameObject* FindInSubtree(const GameObject& root, std::string_view name) {
 }
 
 void CopyPose(const RigPose& from, RigPose& to) {
-  std::copy(from.rotations.begin(), from.rotations.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                    from.rotations.size(), to.rotations.size())),
+  std::copy(from.rotations.begin(),
+            from.rotations.begin() + static_cast<std::ptrdiff_t>(std::min(from.rotations.size(), to.rotations.size())),
             to.rotations.begin());
   to.rootOffset = from.rootOffset;
 }
@@ -65,8 +65,7 @@ void RigDefinition::Sample(const RigClip& clip, float time, RigPose& out) const 
   const size_t jointCount = std::min(out.rotations.size(), joints.size());
   const int n = static_cast<int>(clip.keys.size());
   if (n == 0) {
-    std::fill(out.rotations.begin(), out.rotations.begin() + static_cast<std::ptrdiff_t>(jointCount),
-              Quat::Identity());
+    std::fill(out.rotations.begin(), out.rotations.begin() + static_cast<std::ptrdiff_t>(jointCount), Quat::Identity());
     out.rootOffset = {};
     return;
   }
@@ -93,8 +92,8 @@ void RigDefinition::Sample(const RigClip& clip, float time, RigPose& out) const 
     if (k < 0) return clip.keys[0].time - static_cast<float>(-k) * (clip.keys[1].time - clip.keys[0].time);
     if (k >= n)
       return clip.keys[static_cast<size_t>(n - 1)].time +
-             static_cast<float>(k - n + 1) * (clip.keys[static_cast<size_t>(n - 1)].time -
-                                              clip.keys[static_cast<size_t>(n - 2)].time);
+             static_cast<float>(k - n + 1) *
+                 (clip.keys[static_cast<size_t>(n - 1)].time - clip.keys[static_cast<size_t>(n - 2)].time);
     return clip.keys[static_cast<size_t>(k)].time;
   };
 
@@ -219,6 +218,16 @@ void RigPoser::LateUpdate() {
   }
   haveShown_ = true;
   Apply();
+}
+
+bool RigPoser::ShowClip(std::string_view clip, float time) {
+  if (!rig) return false;
+  if (!bound()) Bind();
+  const RigClip* c = rig->FindClip(clip);
+  if (!c) return false;
+  rig->Sample(*c, time, shown_);
+  Apply();
+  return true;
 }
 
 void RigPoser::Apply() {

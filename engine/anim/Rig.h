@@ -83,6 +83,9 @@ class RigPoser : public Component {
   // joints are skipped.
   bool Bind();
   bool bound() const { return bound_ == rig.get() && bound_ != nullptr; }
+  // Shows `clip` at `time` at once, with no easing (previews, tests); false for an
+  // unknown clip. The next frame goes back to following the clip player.
+  bool ShowClip(std::string_view clip, float time);
   // The pose applied last (rest rotations not included).
   const RigPose& pose() const { return shown_; }
   Transform* joint(int index) const;

@@ -154,7 +154,9 @@ PlatformAction PlatformInput::Handle(const SDL_Event& e, InputState* input) {
         input->pointerPosition = MousePixel(e.motion.x, e.motion.y);
       return {};
 
+    // ...and some systems report the mouse as a finger too; the mouse events carry that.
     case SDL_FINGERDOWN:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return {};
       if (fingerDown_) return {};  // only the first finger down is the pointer
       fingerDown_ = true;
       finger_ = e.tfinger.fingerId;

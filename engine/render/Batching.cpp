@@ -14,6 +14,7 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
   }
   if (a.material != b.material) return a.material < b.material;
   if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  if (a.mirrored != b.mirrored) return b.mirrored;
   if (a.depth != b.depth) return a.depth < b.depth;
   return a.instance < b.instance;
 }
@@ -27,12 +28,12 @@ void SortAndBatch(std::vector<DrawItem>& items, std::vector<DrawBatch>& batches)
     if (!batches.empty()) {
       DrawBatch& last = batches.back();
       if (last.first + last.count == i && last.mesh == it.mesh && last.material == it.material &&
-          last.transparent == it.transparent) {
+          last.transparent == it.transparent && last.mirrored == it.mirrored) {
         ++last.count;
         continue;
       }
     }
-    batches.push_back({it.mesh, it.material, i, 1, it.transparent});
+    batches.push_back({it.mesh, it.material, i, 1, it.transparent, it.mirrored});
   }
 }
 

@@ -171,13 +171,12 @@ void Torus(Builder& b) {
 
 }  // namespace
 
-int RampVariant(float rampLow) {
-  return static_cast<int>(std::lround(std::clamp(rampLow, 0.0f, 1.0f) * kRampSteps));
-}
+int RampVariant(float rampLow) { return static_cast<int>(std::lround(std::clamp(rampLow, 0.0f, 1.0f) * kRampSteps)); }
 
 int CapsuleVariant(float aspect) {
   if (!(aspect >= 1)) aspect = 1;  // also catches NaN
-  return static_cast<int>(std::lround((std::min(aspect, static_cast<float>(kCapsuleMaxAspect)) - 1) * kCapsuleStepsPerUnit));
+  return static_cast<int>(
+      std::lround((std::min(aspect, static_cast<float>(kCapsuleMaxAspect)) - 1) * kCapsuleStepsPerUnit));
 }
 
 float RampLowOfVariant(int variant) { return static_cast<float>(variant) / kRampSteps; }

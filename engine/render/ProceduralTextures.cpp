@@ -15,7 +15,9 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
   return h;
 }
 
-float Hash01(uint32_t x, uint32_t y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f; }
+float Hash01(uint32_t x, uint32_t y, uint32_t seed) {
+  return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f;
+}
 
 // Value noise on a lattice of `period` cells that wraps, so the texture tiles.
 float TileNoise(float u, float v, int period, uint32_t seed) {
@@ -142,14 +144,29 @@ TexturePixels GenerateTexture(ProceduralTexture kind, int size) {
       float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
       Texel c;
       switch (kind) {
-        case ProceduralTexture::Checker: c = Checker(u, v); break;
-        case ProceduralTexture::Stripes: c = Stripes(u, v); break;
-        case ProceduralTexture::Windows: c = Windows(u, v); break;
-        case ProceduralTexture::Bricks: c = Bricks(u, v, x, y); break;
-        case ProceduralTexture::Planks: c = Planks(u, v, x, y); break;
-        case ProceduralTexture::Noise: c = Noise(u, v, x, y); break;
-        case ProceduralTexture::Glow: c = Glow(u, v); break;
-        case ProceduralTexture::None: break;
+        case ProceduralTexture::Checker:
+          c = Checker(u, v);
+          break;
+        case ProceduralTexture::Stripes:
+          c = Stripes(u, v);
+          break;
+        case ProceduralTexture::Windows:
+          c = Windows(u, v);
+          break;
+        case ProceduralTexture::Bricks:
+          c = Bricks(u, v, x, y);
+          break;
+        case ProceduralTexture::Planks:
+          c = Planks(u, v, x, y);
+          break;
+        case ProceduralTexture::Noise:
+          c = Noise(u, v, x, y);
+          break;
+        case ProceduralTexture::Glow:
+          c = Glow(u, v);
+          break;
+        case ProceduralTexture::None:
+          break;
       }
       uint8_t* p = &t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
       p[0] = Byte(c.r);

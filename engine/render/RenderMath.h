@@ -39,8 +39,7 @@ struct View {
   float tanHalfY = 0, tanHalfX = 0;
   Mat4 view, projection, viewProjection;
 
-  static View Make(const Pose& pose, float fovYDegrees, float nearClip, float farClip, float width,
-                   float height);
+  static View Make(const Pose& pose, float fovYDegrees, float nearClip, float farClip, float width, float height);
   // x right, y up, z the distance along the view direction.
   Vec3 ToViewSpace(Vec3 world) const;
   // Pixel (origin bottom left) and distance along the view; z <= 0 means behind.

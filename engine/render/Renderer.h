@@ -1,0 +1,58 @@
+// Draws a world with OpenGL ES 3.0: instanced meshes lit by the sun with shadows, fog and
+// the curved-world bend, a sky gradient, the scene's 3D texts and the interface on top.
+// It only reads the scene. One renderer per GL context; every call needs that context
+// current. A TextMesh is drawn centred on its object, facing the camera, with an em of
+// characterSize / 2 world units (times the object's scale).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/PngWriter.h"
+
+namespace engine {
+
+class World;
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs a current GL ES 3 context; compiles shaders, makes meshes and textures. False,
+  // with the reason in `error`, when the context cannot do what the renderer needs.
+  bool Init(std::string* error);
+  // Draws the frame into the default framebuffer (0) at width x height pixels.
+  void RenderFrame(World& world, int width, int height);
+  // The same frame at width x height into an off-screen target; RGBA8, top row first.
+  // False when the context cannot make a target that large.
+  bool RenderToPixels(World& world, int width, int height, std::vector<uint8_t>& rgba);
+
+  struct Stats {
+    int drawCalls = 0;  // every draw of the frame: shadow, scene, sky, texts, interface
+    int triangles = 0;
+    int instances = 0;  // meshes drawn in the scene pass
+  };
+  const Stats& lastFrameStats() const;
+
+  // Issues the last RenderFrame's GL work again from the buffers already uploaded, reading
+  // nothing from the scene: the floor under what a frame costs, for benchmarks.
+  void RedrawLastFrame();
+  // Waits until the GPU has finished everything issued so far (for timing).
+  void Finish();
+
+  // Frees every GL object; Init may be called again. Also done by the destructor, which
+  // therefore must run while the context is still current.
+  void Shutdown();
+  bool initialized() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

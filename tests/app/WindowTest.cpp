@@ -1,0 +1,248 @@
+// The real executable in a real window, under SDL's offscreen video driver so that it runs
+// on a machine without a display.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- Pictures ----------------------------------------------------------------------------
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // top row first
+
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  // The mean colour (0..255) of a region given in shares of the picture, from the top
+  // left: Mean(0, 0, 1, 0.1) is the top tenth.
+  Rgb Mean(double left, double top, double right, double bottom) const {
+    const int x0 = static_cast<int>(left * width), x1 = std::max(x0 + 1, static_cast<int>(right * width));
+    const int y0 = static_cast<int>(top * height), y1 = std::max(y0 + 1, static_cast<int>(bottom * height));
+    Rgb sum;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = At(x, y);
+        sum.r += p[0];
+        sum.g += p[1];
+        sum.b += p[2];
+      }
+    const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+    return {sum.r / n, sum.g / n, sum.b / n};
+  }
+};
+
+std::optional<Picture> ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGBA;
+  Picture p;
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  p.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return p;
+}
+
+// --- Runs ---------------------------------------------------------------------------------
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<nlohmann::json> ReadSnapshots(const fs::path& p) {
+  std::vector<nlohmann::json> out;
+  std::istringstream lines(ReadFile(p));
+  for (std::string line; std::getline(lines, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  // A frame time for which offscreen runs go as fast as they can.
+  static constexpr const char* kFixed = "--fixed-dt 0.0166667 --seed 1 --prefs :memory: ";
+
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("brisko-window-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+
+  // The leak check is left to the in-process tests: at exit the GL driver (Mesa) still
+  // holds memory it allocated from code it has already unloaded, which the checker can
+  // neither attribute nor be told to ignore, and unwinding slowly enough to see through it
+  // deadlocks inside the driver's JIT. Every other sanitizer check stays on.
+  static std::string SanitizerEnv() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+  }
+
+  // Runs brisko with `args` and the environment assignments `env` ("A=1 B=2"). The sound
+  // device is SDL's silent one unless `env` names another, so that no sound card is
+  // needed and nothing else writes to stderr.
+  RunResult Run(const std::string& env, const std::string& args) {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    const bool windowed = args.find("--headless") == std::string::npos;
+    const std::string cmd = "env " + (windowed ? SanitizerEnv() : "") + "SDL_AUDIODRIVER=dummy " + env + " " + BRISKO_BINARY + " " +
+                            args + " >" + out.string() + " 2>" + err.string();
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  }
+  RunResult RunOffscreen(const std::string& args) { return Run("SDL_VIDEODRIVER=offscreen", args); }
+
+  // Whether SDL's offscreen driver gives this machine a GL ES context at all.
+  bool OffscreenHasGl() {
+    static std::optional<bool> known;
+    if (!known) {
+      RunResult r = RunOffscreen(std::string(kFixed) + "--frames 1");
+      known = !(r.status == 1 && r.err.find("no OpenGL ES") != std::string::npos);
+      if (*known) {
+        EXPECT_EQ(r.status, 0) << r.err;
+      }
+    }
+    return *known;
+  }
+
+  fs::path dir;
+};
+
+#define SKIP_WITHOUT_OFFSCREEN_GL() \
+  if (!OffscreenHasGl()) GTEST_SKIP() << "SDL's offscreen driver has no OpenGL ES context on this machine"
+
+}  // namespace
+
+TEST_F(WindowTest, WithoutAWindowOrGlTheRunStopsWithOneClearLine) {
+  struct Case {
+    const char* driver;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"dummy", "brisko: no OpenGL ES 3.0 context: "},          // windows, but no GL
+      {"no-such-driver", "brisko: cannot open a window: "},     // no window at all
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(std::string("SDL_VIDEODRIVER=") + c.driver, std::string(kFixed) + "--frames 5");
+    EXPECT_EQ(r.status, 1) << c.driver;
+    std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u) << c.driver << " said:\n" << r.err;
+    EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string(c.line).size()) << "no reason given";
+  }
+}
+
+TEST_F(WindowTest, BadInputIsToldBeforeAWindowIsTried) {
+  RunResult r = Run("SDL_VIDEODRIVER=dummy", std::string(kFixed) + "--script " + (dir / "missing.txt").string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+}
+
+TEST_F(WindowTest, AScriptedWindowedRunEndsInTheSameStateAsTheHeadlessOne) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  fs::path script = Write("s.txt",
+                          "0.2 dump \"Main Camera\"\n"
+                          "0.5 down 270 300\n"
+                          "0.55 up 270 300\n"
+                          "1.0 key Left\n"
+                          "1.5 dump Model\n"
+                          "2 key Up\n"
+                          "2.5 dump\n");
+  const std::string args = std::string(kFixed) + "--seconds 3 --script " + script.string();
+  ASSERT_EQ(RunOffscreen(args + " --dump " + (dir / "window.jsonl").string()).status, 0);
+  ASSERT_EQ(Run("", "--headless " + args + " --dump " + (dir / "headless.jsonl").string()).status, 0);
+
+  std::vector<nlohmann::json> window = ReadSnapshots(dir / "window.jsonl");
+  std::vector<nlohmann::json> headless = ReadSnapshots(dir / "headless.jsonl");
+  ASSERT_EQ(window.size(), 4u);
+  ASSERT_EQ(window.size(), headless.size());
+  for (size_t i = 0; i < window.size(); ++i) {
+    // The log may tell of the window's own devices; everything the game holds must match.
+    window[i].erase("log");
+    headless[i].erase("log");
+    EXPECT_EQ(window[i], headless[i]) << "snapshot " << i;
+  }
+  EXPECT_EQ(window.back()["gameState"], "Playing");
+}
+
+TEST_F(WindowTest, ARunPrintsNothingUnlessVerboseThenTellsWhenTheFirstFrameCame) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  RunResult quiet = RunOffscreen(std::string(kFixed) + "--frames 3");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
+
+  RunResult verbose = RunOffscreen(std::string(kFixed) + "--frames 3 --verbose");
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_NE(verbose.err.find("first frame after "), std::string::npos) << verbose.err;
+  EXPECT_NE(verbose.err.find("540x960"), std::string::npos) << verbose.err;
+}
+
+TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilent) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  RunResult r = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver",
+                    std::string(kFixed) + "--frames 3 --dump -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  nlohmann::json last = nlohmann::json::parse(Lines(r.out).back());
+  bool told = false;
+  for (const auto& line : last["log"]) told = told || line.get<std::string>().find("running silent") != std::string::npos;
+  EXPECT_TRUE(told) << last["log"];
+}
+
+TEST_F(WindowTest, KTakesAScreenshotFourTimesTheWindowIntoTheScreenshotFolder) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  fs::path script = Write("k.txt", "0.5 key K\n");
+  const fs::path shots = dir / "shots" / "new";  // not there yet: the run makes it
+  RunResult r = RunOffscreen(std::string(kFixed) + "--frames 45 --dump - --screenshot-dir " + shots.string() +
+                             " --script " + script.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = nlohmann::json::parse(Lines(r.out).back())["log"].dump();
+
+  std::optional<Picture> picture = ReadPng(shots / "Screenshot1.png");
+  ASSERT_TRUE(picture) << "no readable Screenshot1.png; log: " << log;
+  EXPECT_EQ(picture->width, 4 * 540);
+  EXPECT_EQ(picture->height, 4 * 960);
+}
