@@ -169,11 +169,15 @@ void BuildRunScene(engine::World& world, int map) {
 
   // The 3D texts of the run ride with the camera.
   GameObject* scoreObject = camera->CreateChild("Score Text", false);
-  scoreObject->transform().SetLocalPosition({-2.2f, 3.6f, 8});
+  // Top left, clear of the pause button in the top right corner.
+  scoreObject->transform().SetLocalPosition({-1.55f, 3.55f, 8});
   auto* scoreText = scoreObject->AddComponent<engine::TextMesh>();
   GameObject* coinObject = camera->CreateChild("Coin Text");
-  coinObject->transform().SetLocalPosition({2.2f, 3.6f, 8});
+  coinObject->transform().SetLocalPosition({-1.55f, 2.8f, 8});
   auto* coinText = coinObject->AddComponent<engine::TextMesh>();
+  scoreText->characterSize = 0.9f;
+  coinText->characterSize = 0.8f;
+  coinText->color = {1.0f, 0.84f, 0.2f, 1};
 
   BuildRunInterface(world, {scoreText, coinText, kCharacterCount});
 

@@ -163,13 +163,12 @@ bool RigPoser::Bind() {
   for (const std::string& name : rig->joints) {
     GameObject* o = FindInSubtree(*gameObject(), name);
     all = all && o != nullptr;
-    joints_.push_back(o ? &o->transform() : nullptr);
+    joints_.emplace_back(o);
     restRotations_.push_back(o ? o->transform().localRotation() : Quat::Identity());
   }
   const int root = rig->rootJoint;
-  rootRest_ = (root >= 0 && root < static_cast<int>(joints_.size()) && joints_[static_cast<size_t>(root)])
-                  ? joints_[static_cast<size_t>(root)]->localPosition()
-                  : Vec3{};
+  GameObject* rootObject = joint(root) ? joints_[static_cast<size_t>(root)].get() : nullptr;
+  rootRest_ = rootObject ? rootObject->transform().localPosition() : Vec3{};
   target_ = rig->RestPose();
   from_ = target_;
   shown_ = target_;
@@ -178,7 +177,8 @@ bool RigPoser::Bind() {
 
 Transform* RigPoser::joint(int index) const {
   if (index < 0 || index >= static_cast<int>(joints_.size())) return nullptr;
-  return joints_[static_cast<size_t>(index)];
+  GameObject* o = joints_[static_cast<size_t>(index)].get();
+  return o ? &o->transform() : nullptr;
 }
 
 void RigPoser::Start() {

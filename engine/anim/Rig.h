@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vec.h"
 
 namespace engine {
 
 class Animation;
+class GameObject;
 class Transform;
 
 // One key: each joint's turn (Euler degrees, applied on top of the joint's own rest
@@ -95,8 +97,9 @@ class RigPoser : public Component {
 
   const RigDefinition* bound_ = nullptr;
   std::shared_ptr<const RigDefinition> keep_;  // the bound rig outlives the pointers into it
-  Animation* clips_ = nullptr;
-  std::vector<Transform*> joints_;
+  // Handles, so a joint or clip player destroyed on its own is skipped rather than written.
+  Ref<Animation> clips_;
+  std::vector<Ref<GameObject>> joints_;
   std::vector<Quat> restRotations_;
   Vec3 rootRest_{};
   RigPose target_;  // the current clip's pose this frame

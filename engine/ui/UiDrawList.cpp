@@ -19,8 +19,13 @@ void CollectCanvases(World& world, std::vector<Canvas*>& out) {
     if (!o.activeInHierarchy()) return;
     if (Canvas* c = o.GetComponent<Canvas>()) out.push_back(c);
   });
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer each frame.
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 void AppendSlicedQuads(const RectTransform::Rect& dest, const SpriteUv& uv, int spriteWidth, int spriteHeight,
@@ -70,12 +75,14 @@ void LogMissingSpriteOnce(const std::string& name) {
   Debug::LogError("ui: no sprite named '" + name + "'; drawing a plain rectangle");
 }
 
-void AppendImage(const Image& image, const RectTransform::Rect& r, float scale, std::vector<UiQuad>& out) {
+// `spriteName` is the image's own sprite, or the one its button's state shows.
+void AppendImage(const Image& image, const std::string& spriteName, const RectTransform::Rect& r, float scale,
+                 std::vector<UiQuad>& out) {
   if (!(image.color.a > 0) || !(r.width > 0 && r.height > 0)) return;
-  if (image.sprite.empty()) return AppendPlain(r, image.color, out);
-  const ui::PackedSprite* p = ui::FindPackedSprite(image.sprite);
+  if (spriteName.empty()) return AppendPlain(r, image.color, out);
+  const ui::PackedSprite* p = ui::FindPackedSprite(spriteName);
   if (!p || p->texture < 0) {
-    LogMissingSpriteOnce(image.sprite);
+    LogMissingSpriteOnce(spriteName);
     return AppendPlain(r, image.color, out);
   }
   const Sprite& s = *p->sprite;
@@ -136,8 +143,16 @@ void BuildUiDrawList(World& world, Vec2 screenSize, UiDrawList& out) {
   out.quads.clear();
   static std::vector<Canvas*> canvases;  // kept between frames: no allocation once grown
   ui::ForEachUiObject(world, screenSize, canvases, [&](GameObject& o, const RectTransform::Rect& r, float scale) {
-    if (Button* b = o.GetComponent<Button>()) b->RefreshGraphic();
-    if (const Image* image = o.GetComponent<Image>()) AppendImage(*image, r, scale, out.quads);
+    // Drawing reads the scene only: a button's state picks the sprite shown, without
+    // writing it into the image.
+    if (const Image* image = o.GetComponent<Image>()) {
+      const std::string* sprite = &image->sprite;
+      if (const Button* b = o.GetComponent<Button>()) {
+        const Image* target = b->targetGraphic ? b->targetGraphic.get() : image;
+        if (target == image && !b->StateSprite().empty()) sprite = &b->StateSprite();
+      }
+      AppendImage(*image, *sprite, r, scale, out.quads);
+    }
     if (const Text* text = o.GetComponent<Text>()) AppendText(*text, r, scale, out.quads);
   });
 }
