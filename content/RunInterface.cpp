@@ -74,15 +74,6 @@ void Style(engine::Text* t, int size, Color color, TextAnchor alignment = TextAn
   t->shadowColor = shadow;
 }
 
-engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,
-                           const char* label) {
-  GameObject* o = parent->CreateChild(name);
-  auto* b = o->AddComponent<engine::Button>();
-  b->AddListener(target, method);
-  o->AddComponent<engine::Text>()->text = label;
-  return b;
-}
-
 // A chunky coloured button with a white, shadowed label that shrinks to fit.
 engine::Button* Dress(engine::Button* b, ButtonColor color, Vec2 anchor, Vec2 position, Vec2 size, int fontSize) {
   GameObject* o = b->gameObject();
@@ -232,6 +223,15 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   gui->pse = board;
   Dress(MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard"), ButtonColor::Orange, kCentre,
         {100, -220}, {190, 84}, 26);
+}
+
+engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,
+                           const char* label) {
+  GameObject* o = parent->CreateChild(name);
+  auto* b = o->AddComponent<engine::Button>();
+  b->AddListener(target, method);
+  o->AddComponent<engine::Text>()->text = label;
+  return b;
 }
 
 }  // namespace brisko::content

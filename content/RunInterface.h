@@ -3,10 +3,13 @@
 // screen.
 #pragma once
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 class World;
+class GameObject;
+class Component;
 }
 
 namespace brisko::content {
@@ -18,5 +21,9 @@ struct RunInterfaceParts {
 };
 
 void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts);
+
+// A child object `name` with a button that calls `method` on `target`, and its label.
+engine::Button* MakeButton(engine::GameObject* parent, const char* name, engine::Component* target,
+                           const char* method, const char* label);
 
 }  // namespace brisko::content

@@ -46,15 +46,6 @@ engine::AudioSource* Sound(GameObject* o, const char* clip, bool loop = false, b
   return s;
 }
 
-engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,
-                           const char* label) {
-  GameObject* o = parent->CreateChild(name);
-  auto* b = o->AddComponent<engine::Button>();
-  b->AddListener(target, method);
-  o->AddComponent<engine::Text>()->text = label;
-  return b;
-}
-
 // One playable character: the runner object with its controller and, under it, the model
 // ("Model", with the state machine and the clips), the magnet and jetpack attachments and
 // the coin collector zone.
