@@ -165,8 +165,21 @@ void RunSession::BeginFrame() {
 
 void RunSession::RunFrame(double realDt) {
   const double dt = fixedDt_ ? *fixedDt_ : realDt;
-  // The interface takes the pointer before the frame, like the platform events it stands for.
-  engine::UiPointer(*world_, world_->input());
+  // The interface takes the pointer before the frame, like the platform events it stands
+  // for. A press it takes (a button, a panel) is not also a tap or swipe on the track: the
+  // pause button must not start the run nor begin a swipe.
+  engine::InputState& input = world_->input();
+  if (engine::UiPointer(*world_, input)) {
+    if (input.pointerWentDown) uiHasPress_ = true;
+    if (uiHasPress_) {
+      if (input.pointerCameUp) uiHasPress_ = false;
+      input.pointerWentDown = false;
+      input.pointerCameUp = false;
+    }
+  } else if (uiHasPress_ && input.pointerCameUp) {
+    uiHasPress_ = false;
+    input.pointerCameUp = false;
+  }
   world_->Frame(static_cast<float>(dt));
   ++framesRun_;
   elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;

@@ -78,6 +78,7 @@ class RunSession {
 
  private:
   void WriteSnapshot(const std::vector<std::string>& names);
+  bool uiHasPress_ = false;  // the pointer went down on the interface and is still held
 
   Options options_;
   int scene_ = 0;

@@ -167,8 +167,7 @@ bool RigPoser::Bind() {
     restRotations_.push_back(o ? o->transform().localRotation() : Quat::Identity());
   }
   const int root = rig->rootJoint;
-  GameObject* rootObject = joint(root) ? joints_[static_cast<size_t>(root)].get() : nullptr;
-  rootRest_ = rootObject ? rootObject->transform().localPosition() : Vec3{};
+  rootRest_ = joint(root) ? joint(root)->localPosition() : Vec3{};
   target_ = rig->RestPose();
   from_ = target_;
   shown_ = target_;
@@ -188,19 +187,20 @@ void RigPoser::Start() {
 void RigPoser::LateUpdate() {
   if (!rig) return;
   if (!bound()) Bind();
-  if (!clips_) return;
-  const std::string_view clipName = clips_->currentClip();
+  Animation* clips = clips_.get();
+  if (!clips) return;
+  const std::string_view clipName = clips->currentClip();
   if (clipName.empty()) return;
   const RigClip* clip = rig->FindClip(clipName);
   if (!clip) return;
 
-  rig->Sample(*clip, clips_->time(), target_);
-  const float since = clips_->sinceSwitch();
+  rig->Sample(*clip, clips->time(), target_);
+  const float since = clips->sinceSwitch();
   const bool switched = clip != lastClip_ || since < lastSinceSwitch_;
   if (switched) {
     if (haveShown_) {
       CopyPose(shown_, from_);
-    } else if (const RigClip* previous = rig->FindClip(clips_->previousClip())) {
+    } else if (const RigClip* previous = rig->FindClip(clips->previousClip())) {
       // Nothing shown yet (the figure just woke): ease from where the clip before ended.
       rig->Sample(*previous, previous->loop ? 0.0f : previous->length, from_);
     } else {
@@ -232,10 +232,8 @@ bool RigPoser::ShowClip(std::string_view clip, float time) {
 
 void RigPoser::Apply() {
   for (size_t i = 0; i < joints_.size(); ++i)
-    if (joints_[i]) joints_[i]->SetLocalRotation(restRotations_[i] * shown_.rotations[i]);
-  const int root = rig->rootJoint;
-  if (root >= 0 && root < static_cast<int>(joints_.size()) && joints_[static_cast<size_t>(root)])
-    joints_[static_cast<size_t>(root)]->SetLocalPosition(rootRest_ + shown_.rootOffset);
+    if (Transform* t = joint(static_cast<int>(i))) t->SetLocalRotation(restRotations_[i] * shown_.rotations[i]);
+  if (Transform* root = joint(rig->rootJoint)) root->SetLocalPosition(rootRest_ + shown_.rootOffset);
 }
 
 }  // namespace engine

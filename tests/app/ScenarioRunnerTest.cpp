@@ -116,3 +116,18 @@ TEST_F(ScenarioRunnerTest, PreferencesPersistAcrossRuns) {
   ASSERT_EQ(Run("--headless --frames 2 --prefs " + prefs + " --dump - --script " + script), 0);
   EXPECT_TRUE(fs::exists(prefs));
 }
+
+TEST_F(ScenarioRunnerTest, APressOnThePauseButtonPausesAndIsNotATapOnTheTrack) {
+  std::string script = Write("p.txt",
+                             "0.2 down 480 900\n"
+                             "0.25 up 480 900\n"
+                             "0.5 dump PausePanel\n");
+  ASSERT_EQ(Run("--headless --seconds 0.6 --prefs :memory: --dump - --script " + script), 0);
+  std::ifstream in(dir / "stdout.txt");
+  std::string line;
+  std::getline(in, line);
+  auto s = nlohmann::json::parse(line);
+  EXPECT_EQ(s["gameState"], "Start");  // the run did not start
+  EXPECT_EQ(s["timeScale"], 0.0);
+  EXPECT_TRUE(s["objects"]["PausePanel"]["active"]);
+}

@@ -221,6 +221,32 @@ TEST_F(WindowTest, ARunPrintsNothingUnlessVerboseThenTellsWhenTheFirstFrameCame)
   EXPECT_NE(verbose.err.find("540x960"), std::string::npos) << verbose.err;
 }
 
+TEST_F(WindowTest, WithoutAFixedStepTheRunFollowsTheClock) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  RunResult r = RunOffscreen("--seed 1 --prefs :memory: --seconds 0.3 --dump -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  nlohmann::json last = nlohmann::json::parse(Lines(r.out).back());
+  EXPECT_GE(last["t"].get<double>(), 0.3 - 1e-9);
+  EXPECT_GE(last["frame"].get<int>(), 1);
+}
+
+TEST_F(WindowTest, AWindowWithoutARunLengthStaysUntilClosedAndThenWritesItsLastSnapshot) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // SDL turns a termination signal into the same quit event as closing the window. The
+  // wait for the first frame is bounded so that a run that never starts still ends.
+  const fs::path err = dir / "stderr.txt", dump = dir / "out.jsonl";
+  const std::string cmd = "env " + SanitizerEnv() + "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " +
+                          BRISKO_BINARY + " " + kFixed + "--verbose --dump " + dump.string() + " 2>" + err.string() +
+                          " & pid=$!; i=0; while ! grep -q 'first frame' " + err.string() +
+                          " && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $pid; wait $pid";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(err);
+  std::vector<nlohmann::json> snaps = ReadSnapshots(dump);
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_GE(snaps[0]["frame"].get<int>(), 1);
+}
+
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilent) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   RunResult r = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver",

@@ -197,3 +197,17 @@ TEST_F(RigPoserTest, ShowClipPosesAtOnceAndMissingJointsAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RigPoserTest, AJointDestroyedOnItsOwnIsLeftAlone) {
+  Frames(3);
+  ASSERT_NE(poser->joint(1), nullptr);
+  world.Destroy(leg);
+  Frames(3);  // the frame after the destroy frees it; posing goes on with the arm
+  EXPECT_EQ(poser->joint(1), nullptr);
+  EXPECT_NE(poser->joint(0), nullptr);
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+}  // namespace
