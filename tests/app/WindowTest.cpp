@@ -272,3 +272,97 @@ TEST_F(WindowTest, KTakesAScreenshotFourTimesTheWindowIntoTheScreenshotFolder) {
   EXPECT_EQ(picture->width, 4 * 540);
   EXPECT_EQ(picture->height, 4 * 960);
 }
+
+namespace {
+
+// Share of pixels in a region (shares of the picture from the top left) that pass `keep`.
+template <typename F>
+double Share(const Picture& p, double left, double top, double right, double bottom, F keep) {
+  const int x0 = static_cast<int>(left * p.width), x1 = static_cast<int>(right * p.width);
+  const int y0 = static_cast<int>(top * p.height), y1 = static_cast<int>(bottom * p.height);
+  long hits = 0, all = 0;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2, ++all)
+      if (keep(p.At(x, y))) ++hits;
+  return all ? static_cast<double>(hits) / all : 0;
+}
+
+// Mean x (share of the width) of the pixels in a band that pass `keep`; -1 when none.
+template <typename F>
+double CentroidX(const Picture& p, double top, double bottom, F keep) {
+  double sum = 0;
+  long n = 0;
+  for (int y = static_cast<int>(top * p.height); y < static_cast<int>(bottom * p.height); y += 2)
+    for (int x = 0; x < p.width; x += 2)
+      if (keep(p.At(x, y))) {
+        sum += x;
+        ++n;
+      }
+  return n ? sum / n / p.width : -1;
+}
+
+bool RunnerOrange(const uint8_t* c) { return c[0] > 170 && c[1] > 50 && c[1] < 170 && c[2] < 90 && c[0] - c[1] > 60; }
+
+}  // namespace
+
+class WindowPictures : public WindowTest {
+ protected:
+  // A run on one known block: a train in the centre lane, 30 units ahead of the runner.
+  std::optional<Picture> Shot(const std::string& name, const std::string& extraScript) {
+    fs::path blocks = Write("blocks.txt",
+                            "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+                            "| None,None,None,None,None,None,None,None,None\n");
+    fs::path script = Write(name + ".txt", "0.2 down 270 300\n0.25 up 270 300\n" + extraScript + "0.6 key K\n");
+    fs::path shots = dir / name;
+    RunResult r = RunOffscreen(std::string(kFixed) + "--frames 40 --test-blocks " + blocks.string() +
+                               " --screenshot-dir " + shots.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(shots / "Screenshot1.png");
+  }
+};
+
+TEST_F(WindowPictures, TheRunShowsSkyTrackTrainAndScore) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> p = Shot("plain", "");
+  ASSERT_TRUE(p);
+  Rgb sky = p->Mean(0.3, 0.0, 0.7, 0.06);
+  EXPECT_GT(sky.b, 170);
+  EXPECT_GT(sky.b, sky.r + 30) << "the top of the picture is sky";
+  Rgb track = p->Mean(0.35, 0.85, 0.65, 0.98);
+  EXPECT_LT(track.b, track.r + 10) << "the lower middle is the track, not sky";
+  // The train's livery fills the middle of the picture: strongly red or green.
+  double livery = Share(*p, 0.35, 0.4, 0.65, 0.6, [](const uint8_t* c) {
+    return (c[0] > c[1] + 60 && c[0] > c[2] + 60) || (c[1] > c[0] + 60 && c[1] > c[2] + 40);
+  });
+  EXPECT_GT(livery, 0.3);
+  // The score, white on the sky in the top left.
+  double white = Share(*p, 0.08, 0.07, 0.35, 0.16, [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
+  EXPECT_GT(white, 0.02);
+}
+
+TEST_F(WindowPictures, TheSameSeedGivesTheSamePicture) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> a = Shot("a", "");
+  std::optional<Picture> b = Shot("b", "");
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->rgba.size(), b->rgba.size());
+  double diff = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < a->rgba.size(); i += 4 * 7, ++n)
+    diff += std::abs(static_cast<int>(a->rgba[i]) - static_cast<int>(b->rgba[i]));
+  EXPECT_LT(diff / n, 1.0);
+}
+
+TEST_F(WindowPictures, ALaneChangeMovesTheRunnersPixelsThatWay) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> still = Shot("still", "");
+  std::optional<Picture> right = Shot("right", "0.3 key Right\n");
+  std::optional<Picture> left = Shot("left", "0.3 key Left\n");
+  ASSERT_TRUE(still && right && left);
+  double x0 = CentroidX(*still, 0.6, 1.0, RunnerOrange);
+  double xr = CentroidX(*right, 0.6, 1.0, RunnerOrange);
+  double xl = CentroidX(*left, 0.6, 1.0, RunnerOrange);
+  ASSERT_GT(x0, 0) << "the runner is in the lower part of the picture";
+  EXPECT_GT(xr, x0 + 0.05);
+  EXPECT_LT(xl, x0 - 0.05);
+}
