@@ -129,15 +129,23 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
                           GameObject* marker = root.CreateChild("Recycle Marker");
                           marker->transform().SetLocalPosition({0, 0, kPlatformLength});
                           marker->AddComponent<DestroyPointOnPlatform>();
+                          // The bed under the rails, in short pieces so that the bend, which
+                          // moves vertices, curves it smoothly; it carries the track material.
                           GameObject* bed = root.CreateChild("Track Bed");
-                          auto* r = bed->AddComponent<engine::MeshRenderer>();
-                          r->mesh = engine::MeshKind::Box;
-                          r->size = {3 * kLaneSpacing + 10, 0.2f, kPlatformLength};
-                          r->offset = {0, -0.1f, kPlatformLength / 2};
-                          r->sharedMaterial = track;
+                          constexpr int kPieces = 8;
+                          for (int i = 0; i < kPieces; ++i) {
+                            auto* r = bed->AddComponent<engine::MeshRenderer>();
+                            r->mesh = engine::MeshKind::Box;
+                            r->size = {3 * kLaneSpacing + 10, 0.2f, kPlatformLength / kPieces};
+                            r->offset = {0, -0.12f, kPlatformLength / kPieces * (i + 0.5f)};
+                            r->sharedMaterial = track;
+                          }
                           bed->AddComponent<SetShaderOffsets>();
                           AttachPlatformLook(root, *s, kPlatformLength);
-                          BuildSceneryFor(root, *s, kPlatformLength, 0);
+                          // Each copy gets the next of four sceneries, so the loop of
+                          // platforms does not show the same street every 200 units.
+                          static int nextVariant = 0;
+                          BuildSceneryFor(root, *s, kPlatformLength, nextVariant++ % 4);
                           AddSceneryMovers(root, *s);
                         }};
   return t;

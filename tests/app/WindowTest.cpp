@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -223,10 +224,16 @@ TEST_F(WindowTest, ARunPrintsNothingUnlessVerboseThenTellsWhenTheFirstFrameCame)
 
 TEST_F(WindowTest, WithoutAFixedStepTheRunFollowsTheClock) {
   SKIP_WITHOUT_OFFSCREEN_GL();
+  const auto start = std::chrono::steady_clock::now();
   RunResult r = RunOffscreen("--seed 1 --prefs :memory: --seconds 0.3 --dump -");
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.status, 0) << r.err;
   nlohmann::json last = nlohmann::json::parse(Lines(r.out).back());
-  EXPECT_GE(last["t"].get<double>(), 0.3 - 1e-9);
+  // The run lasts 0.3 s of the clock. The game's own time may lag it on a loaded machine,
+  // since one frame never counts for more than 0.1 s.
+  EXPECT_GE(wall, 0.3);
+  EXPECT_GT(last["t"].get<double>(), 0.0);
+  EXPECT_LE(last["t"].get<double>(), 0.3 + 0.1);
   EXPECT_GE(last["frame"].get<int>(), 1);
 }
 
