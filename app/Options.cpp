@@ -210,11 +210,18 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
 std::string UsageText() {
   return R"(Usage: brisko [options]
 
+Brisko Run. Without --headless the game opens a 540x960 window on the first run scene
+(F11: full screen); tap or click to start, swipe or use the arrow keys / WASD, K saves a
+screenshot. With --script, the window plays the script's input only, so the run matches
+the headless run of the same --fixed-dt, --seed and script. Headless runs last 10 s
+(or a second past the script's last event) unless told otherwise, at 1/60 s a frame.
+
 Options (a value is given as --scene 3 or as --scene=3):
   -h, --help             show this help and exit
       --headless         run without a window
       --verbose          echo log lines to stderr
-      --scene N          start in the scene with build index N (N >= 0)
+      --scene N          start in the scene with build index N (N >= 0; default 1:
+                         0 "Main Menu", 1 "City Run", 2 "Snow Run")
       --seed N           random seed, an unsigned decimal number (default 0)
       --fixed-dt S       advance each frame by a fixed S seconds (0 < S <= 1)
       --seconds T        stop after T seconds (T > 0)
