@@ -266,3 +266,20 @@ TEST_F(RunScene, TweenedPauseScreenGoesBackToTheMenuAfterOneSecond) {
   EXPECT_FALSE(ref);
   EXPECT_EQ(world.activeSceneIndex(), 0);  // "Main Menu"
 }
+
+TEST_F(RunScene, LosingFocusPausesTheRunAndOnlyAPressResumesIt) {
+  world.PostApplicationFocus(false);
+  Frame();
+  EXPECT_EQ(engine::Time::timeScale(), 1);  // before the run starts there is nothing to pause
+  StartRun();
+  engine::Time::SetTimeScale(1.3f);
+  world.PostApplicationFocus(false);
+  Frame();
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_NE(world.Find("PausePanel"), nullptr);
+  world.PostApplicationFocus(true);
+  Frames(30);
+  EXPECT_EQ(engine::Time::timeScale(), 0);  // coming back does not resume by itself
+  world.Find("ResumeButton")->GetComponent<engine::Button>()->Press();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+}
