@@ -15,17 +15,15 @@
 #include <fstream>
 #include <new>
 #include <string>
-#include <execinfo.h>
 #include <unistd.h>
 
+#include "bench/AllocationCounter.h"
 #include "content/SceneList.h"
 #include "content/Track.h"
 #include "engine/core/World.h"
 #include "game/core/Game.h"
 
 namespace {
-size_t gAllocations = 0;
-bool gTrace = false;
 
 long ResidentKiB() {
   std::ifstream statm("/proc/self/statm");
@@ -51,28 +49,6 @@ PoolSizes Pools(engine::World& w) {
   return p;
 }
 }  // namespace
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (gTrace) {
-    gTrace = false;
-    void* frames[16];
-    int n = backtrace(frames, 16);
-    backtrace_symbols_fd(frames, n, 2);
-    gTrace = true;
-  }
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   int scene = brisko::content::kStartScene;
@@ -146,12 +122,12 @@ int main(int argc, char** argv) {
   PoolSizes last = poolsAtWarm;
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < frames; ++i) {
-    size_t before = gAllocations;
+    size_t before = allocation_counter::count;
     uint64_t made = world.ObjectsCreated();
-    gTrace = std::getenv("BRISKO_TRACE_ALLOC") != nullptr && i > 600;
+    allocation_counter::trace = std::getenv("BRISKO_TRACE_ALLOC") != nullptr && i > 600;
     play();
-    gTrace = false;
-    size_t n = gAllocations - before;
+    allocation_counter::trace = false;
+    size_t n = allocation_counter::count - before;
     bool quiet = world.ObjectsCreated() == made;
     total += n;
     if (n > worst) worst = n;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "content/SceneList.h"
 #include "engine/core/World.h"
 #include "engine/platform/SdlPlatform.h"
@@ -24,25 +25,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/Game.h"
 
-namespace {
-size_t gAllocations = 0;
-}
-
-// Counts heap allocations, to show the renderer makes none per frame once warmed up.
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Heap allocations are counted (bench/AllocationCounter.h) to show the renderer makes none
+// per frame once warmed up.
 
 namespace {
 
@@ -263,7 +247,7 @@ int main(int argc, char** argv) {
   std::vector<double> full, bare;
   full.reserve(static_cast<size_t>(frames));
   bare.reserve(static_cast<size_t>(frames));
-  size_t allocationsBefore = gAllocations;
+  size_t allocationsBefore = allocation_counter::count;
   for (int i = 0; i < frames; ++i) {
     auto t0 = Clock::now();
     renderer.RenderFrame(world, width, height);
@@ -275,7 +259,7 @@ int main(int argc, char** argv) {
     full.push_back(Milliseconds(t1 - t0));
     bare.push_back(Milliseconds(t2 - t1));
   }
-  const size_t allocations = gAllocations - allocationsBefore;
+  const size_t allocations = allocation_counter::count - allocationsBefore;
   renderer.RenderFrame(world, width, height);
   const engine::Renderer::Stats stats = renderer.lastFrameStats();
   double f = Median(full), b = Median(bare);

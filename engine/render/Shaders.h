@@ -105,9 +105,9 @@ void main() {
     float sky = N.y * 0.5 + 0.5;
     vec3 ambient = u_ambient * (0.72 + 0.5 * sky);
     vec3 H = normalize(u_lightDir + V);
-    float spec = pow(max(dot(N, H), 0.0), 40.0) * u_specular * 2.0 * step(0.0001, diffuse);
+    float highlight = pow(max(dot(N, H), 0.0), 40.0) * u_specular * 2.0 * step(0.0001, diffuse);
     float rim = pow(1.0 - max(dot(N, V), 0.0), 4.0) * (0.3 + 0.7 * sky);
-    color = base * (ambient + u_lightColor * diffuse) + u_lightColor * (spec * sunlit) + u_rimColor * (rim * 0.3);
+    color = base * (ambient + u_lightColor * diffuse) + u_lightColor * (highlight * sunlit) + u_rimColor * (rim * 0.3);
   }
   color += u_emission * tex.b;
   float fog = clamp((dist - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
