@@ -602,7 +602,6 @@ void AttachCamera(GameObject& camera, const MapStyle& style) {
 
 void SetLooksCurve(const engine::Vec4& curve) { looks::BendAll(curve); }
 
-void AddRunnerContactHandling(engine::GameObject&) {}
 
 // ---------------------------------------------------------------------------------------
 // The track

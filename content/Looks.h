@@ -71,7 +71,5 @@ void AttachPickupLook(engine::GameObject& pickup, int kind);
 void AttachPlatformLook(engine::GameObject& platform, const MapStyle& style, float length);
 void BuildSceneryFor(engine::GameObject& platform, const MapStyle& style, float length, int variant);
 
-// What the runner does on contact (collision outcomes).
-void AddRunnerContactHandling(engine::GameObject& runner);
 
 }  // namespace brisko::content
