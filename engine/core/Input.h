@@ -22,6 +22,9 @@ struct InputState {
   bool pointerHeld = false;
   Vec2 pointerPosition{};  // pixels, origin bottom left
   std::bitset<static_cast<size_t>(Key::Count)> keysDown;
+  // The screen in pixels that pointer positions and the interface refer to: the window's
+  // drawable size, or the default window size headless.
+  Vec2 screenSize{540, 960};
 
   void BeginFrame() {
     pointerWentDown = false;

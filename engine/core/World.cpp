@@ -481,7 +481,10 @@ void World::Frame(float realDeltaTime) {
     for (auto& e : eventScratch_) Guard(nullptr, "event", e);
     eventScratch_.clear();
   }
-  for (WorldSystem* s : systems_) s->BeforeFrame(*this);
+  for (InputPass pass : {InputPass::Interface, InputPass::WorldPresses, InputPass::Other}) {
+    for (WorldSystem* s : systems_)
+      if (s->inputPass() == pass) s->BeforeFrame(*this);
+  }
 
   // 2. Time.
   Step("time");

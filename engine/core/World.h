@@ -23,10 +23,16 @@ namespace engine {
 
 class PrefStore;
 
-// Engine subsystems that take part in the frame (physics contacts, rendering).
+// The input passes of frame step 1, run in this order after the queued events: the
+// interface takes the pointer first, so a press it takes never reaches a 3D object.
+enum class InputPass : uint8_t { Interface, WorldPresses, Other };
+
+// Engine subsystems that take part in the frame (input, physics contacts, rendering).
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  // Which input pass of frame step 1 this system's BeforeFrame belongs to.
+  virtual InputPass inputPass() const { return InputPass::Other; }
   // Frame step 1, after the queued events: act on this frame's input.
   virtual void BeforeFrame(World&) {}
   // Frame step 6: contacts of this frame's movement.

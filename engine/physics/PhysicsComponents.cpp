@@ -82,6 +82,7 @@ class PhysicsSystem final : public WorldSystem {
   }
 
   // A press on a 3D object (its collider) reaches that object's components.
+  InputPass inputPass() const override { return InputPass::WorldPresses; }
   void BeforeFrame(World& world) override { RoutePointerPress(world); }
 
   void AfterUpdate(World&) override {
