@@ -62,7 +62,8 @@ class RunSession {
   // Starts frame framesRun()+1: clears the last frame's input edges and applies the
   // script events due at its start.
   void BeginFrame();
-  // Runs the frame: `realDt` seconds, or the fixed frame time when there is one.
+  // Runs the frame: `realDt` seconds, or the fixed frame time when there is one. The
+  // frame itself routes the pointer (the interface first, then 3D objects, then the game).
   void RunFrame(double realDt);
   // Writes the snapshots the frame's `dump` events asked for.
   void EndFrame();
@@ -78,7 +79,6 @@ class RunSession {
 
  private:
   void WriteSnapshot(const std::vector<std::string>& names);
-  bool uiHasPress_ = false;  // the pointer went down on the interface and is still held
 
   Options options_;
   int scene_ = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Input.h"
+#include "engine/input/WorldPressPass.h"
 #include "engine/platform/ScreenshotQueue.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
@@ -11,6 +12,9 @@ namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(MyButtonScript, engine::Component)
 ENGINE_DEFINE_NO_METHODS(CaptureScreen, engine::Component)
+
+// Presses on 3D objects reach their components only in a world that routes them.
+void MyButtonScript::Awake() { engine::WorldPressPass::Require(world()); }
 
 void MyButtonScript::OnMouseDown() {
   engine::Component* target = scriptToCall.get();
