@@ -9,9 +9,8 @@
 #include "app/TestBlocks.h"
 #include "content/SceneList.h"
 #include "engine/core/World.h"
+#include "engine/core/ScreenshotQueue.h"
 #include "engine/gameservice/Leaderboard.h"
-#include "engine/platform/ScreenshotQueue.h"
-#include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
@@ -115,10 +114,8 @@ void RunSession::Start() {
   prefs_ = engine::OpenPrefStore(prefsPath);
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
-  // Laid out for the window a windowed run opens, so that both lay the interface out
-  // alike; the window then gives its own size each frame.
-  const engine::PlatformOptions window;
-  world_->input().screenSize = {static_cast<float>(window.width), static_cast<float>(window.height)};
+  // The window gives its own size each frame; until then, and headless, the size it opens at.
+  world_->input().screenSize = {kHeadlessScreenWidth, kHeadlessScreenHeight};
   world_->SetSceneList(content::BuildSceneList());
   Game::ResetStatics();
   Game::OnLaunch();

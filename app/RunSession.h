@@ -31,6 +31,9 @@ namespace brisko::app {
 
 inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
 inline constexpr double kDefaultRunSeconds = 10.0;
+// The screen a headless run lays its interface out for: the window's opening size, so that
+// both runs lay it out alike.
+inline constexpr float kHeadlessScreenWidth = 540, kHeadlessScreenHeight = 960;
 // Times closer than this count as equal, so that 0.5 s falls in the frame starting at
 // 30 * (1/60) s whatever the rounding.
 inline constexpr double kTimeEpsilon = 1e-9;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/Input.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/ScreenshotQueue.h"
 #include "engine/input/WorldPressPass.h"
-#include "engine/platform/ScreenshotQueue.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 
 namespace brisko {
