@@ -9,7 +9,7 @@
 #include "app/Snapshot.h"
 #include "content/SceneList.h"
 #include "engine/core/World.h"
-#include "engine/platform/ScreenshotQueue.h"
+#include "engine/core/ScreenshotQueue.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"

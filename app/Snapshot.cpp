@@ -1,7 +1,7 @@
 #include "app/Snapshot.h"
 
 #include "engine/core/World.h"
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "game/core/Game.h"

@@ -13,7 +13,7 @@
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/ScreenshotQueue.h"
+#include "engine/core/ScreenshotQueue.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 

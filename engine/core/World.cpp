@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 
 namespace engine {
 

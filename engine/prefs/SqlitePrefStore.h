@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,6 +1,6 @@
 #include "game/core/Game.h"
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 
 namespace brisko {

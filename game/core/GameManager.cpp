@@ -6,7 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/PlayerPrefs.h"
 #include "game/core/Game.h"
 #include "game/core/ObjectPooling.h"
 #include "game/core/PrefKeys.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/PlayerPrefs.h"
 #include "game/core/Format.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 
 namespace brisko {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Input.h"
-#include "engine/platform/ScreenshotQueue.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/ScreenshotQueue.h"
+#include "engine/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
 
 namespace brisko {

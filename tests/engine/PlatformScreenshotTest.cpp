@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/ScreenshotQueue.h"
+#include "engine/core/ScreenshotQueue.h"
 
 TEST(PlatformScreenshotTest, RequestsComeOutInOrderWithTheirSizeKeptInRange) {
   engine::ClearScreenshotRequests();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 #include "game/core/Game.h"
 
 using namespace brisko;

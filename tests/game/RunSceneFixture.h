@@ -12,7 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/runner/CameraFollowScript.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/platform/ScreenshotQueue.h"
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/ScreenshotQueue.h"
+#include "engine/core/PrefStore.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Canvas.h"
 #include "game/screens/MyButtonScript.h"

@@ -1,7 +1,7 @@
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/PlayerPrefs.h"
 
 #include "engine/core/World.h"
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 
 namespace engine::PlayerPrefs {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/ScreenshotQueue.h"
+#include "engine/core/ScreenshotQueue.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "engine/prefs/PrefStore.h"
+#include "engine/core/PrefStore.h"
 
 namespace engine {
 
