@@ -721,10 +721,14 @@ void World::ScheduleCall(Component& target, std::string_view method, float delay
                     " needs a text argument and cannot be a timed call");
     return;
   }
+  ScheduleCall(target, *m, delay, interval);
+}
+
+void World::ScheduleCall(Component& target, const Method& method, float delay, float interval) {
   uint32_t index = AllocCall();
   TimedCall& call = calls_[index];
   call.target = &target;
-  call.method = m;
+  call.method = &method;
   call.due = time_.time + std::max(0.0f, delay);
   call.interval = interval;
   call.live = true;
