@@ -31,7 +31,7 @@ void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
   PlayerScript& runner = *PlayerScript::instance;
   const bool jetpack = PlayerPowerManager::instance->isJetpackEnabled;
   if (tag == "Side Collider") {
-    runner.currentLane = runner.previousLane;
+    runner.BounceBackToPreviousLane();
   } else if (tag == "SmallBarigade") {
     if (!jetpack) Die("DeathOne");
   } else if (tag == "LargeBarigade") {

@@ -44,7 +44,7 @@ void PlayerPowerManager::EnableMagnet() {
 }
 
 void PlayerPowerManager::DisableMagnet() {
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   PlayerScript::instance->magnetObject->SetActive(false);
   PlayerAnimationController::instance->OnMagnetDisable();
   isMagnetEnabled = false;
@@ -72,12 +72,8 @@ void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
 void PlayerPowerManager::EnableJetPack() {
   if (dogAudio) dogAudio->Play();
   PlayerAnimationController::instance->CancelInvoke("PlayRunAnimation");
-  PlayerScript& runner = *PlayerScript::instance;
-  runner.hasJumpedFromGround = true;
   RunnerClips().Play("Flying");
-  runner.speedBoostDueToJetPack = GameManager::instance->speedBoostDueToJetPack;
-  runner.jetPackObject->SetActive(true);
-  runner.isJetPackActive = 1;
+  PlayerScript::instance->StartJetPack(GameManager::instance->speedBoostDueToJetPack);
   isJetpackEnabled = true;
   CancelInvoke("DisableJetPack");
   Invoke("DisableJetPack", Duration());
@@ -87,25 +83,24 @@ void PlayerPowerManager::EnableJetPack() {
 
 void PlayerPowerManager::DisableJetPack() {
   RunnerClips().Play("Jump");
-  PlayerScript& runner = *PlayerScript::instance;
-  runner.speedBoostDueToJetPack = 1;
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   isJetpackEnabled = false;
   isJetPackJustTurnedOff = true;
-  runner.isJetPackActive = 0;
-  runner.jetPackObject->SetActive(false);
+  PlayerScript::instance->EndJetPack();
   Model().SetBool("Flying", false);
 }
 
+void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
+
 void PlayerPowerManager::EnableBadBone() {
   PlayerScript::instance->magnetObject->SetActive(true);
-  sc->invertDirection = true;
+  sc->InvertDirection(true);
   CancelInvoke("DisableBadBone");
   Invoke("DisableBadBone", Duration());
 }
 
 void PlayerPowerManager::DisableBadBone() {
-  sc->invertDirection = false;
+  sc->InvertDirection(false);
   PlayerScript::instance->magnetObject->SetActive(false);
 }
 

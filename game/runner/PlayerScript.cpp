@@ -92,10 +92,27 @@ void PlayerScript::Update() {
     hasJumpedFromGround = false;
     if (gravity == gm.gravity) PlayerAnimationController::instance->PlayRunAnimation();
     Model().SetBool("Jump", false);
-    PlayerPowerManager::instance->isJetPackJustTurnedOff = false;
+    PlayerPowerManager::instance->OnRunnerLanded();
     gravity = gm.gravity;
   }
 }
+
+void PlayerScript::StartJetPack(float boost) {
+  hasJumpedFromGround = true;
+  speedBoostDueToJetPack = boost;
+  jetPackObject->SetActive(true);
+  isJetPackActive = 1;
+}
+
+void PlayerScript::EndJetPack() {
+  speedBoostDueToJetPack = 1;
+  isJetPackActive = 0;
+  jetPackObject->SetActive(false);
+}
+
+void PlayerScript::BounceBackToPreviousLane() { currentLane = previousLane; }
+
+void PlayerScript::EndRoll() { isRolling = false; }
 
 void PlayerScript::SideStep(int direction) {
   const int target = currentLane + direction;

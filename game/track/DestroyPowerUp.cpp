@@ -12,7 +12,7 @@ void DestroyPowerUp::Start() { InvokeRepeating("CheckForCameraPosition", 1, 1); 
 
 void DestroyPowerUp::CheckForCameraPosition() {
   if (transform().position().z >= MainCameraZ()) return;
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   engine::Object::Destroy(gameObject()->parent() ? gameObject()->parent() : gameObject());
 }
 
