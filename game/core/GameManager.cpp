@@ -64,7 +64,7 @@ void GameManager::GameIsOver() {
   Game::gameState = GameState::GameOver;
   Game::bestScore = std::max(GamePlayGUI::instance->score, Game::bestScore);
   Game::SaveGameSettings();
-  GamePlayGUI::instance->Invoke("ShowGameOverPopup", 1.0f);
+  GamePlayGUI::instance->Invoke(&GamePlayGUI::ShowGameOverPopup, 1.0f);
 }
 
 void GameManager::Update() {

@@ -51,7 +51,7 @@ void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
   } else if (tag == "Coin") {
     GamePlayGUI::instance->OnCoinCollected();
     Tolerant("coin sound", [] { SoundFxManager::instance->coinCollectSound->Play(); });
-    Invoke("StopCoinPfxEmition", 0.005f);
+    Invoke(&PlayerCollisionDetector::StopCoinPfxEmition, 0.005f);
     o->SetActive(false);
   }
 }

@@ -39,8 +39,8 @@ void PlayerPowerManager::EnableMagnet() {
   RunnerClips().Play("RunMagnet");
   PlayerScript::instance->magnetObject->SetActive(true);
   isMagnetEnabled = true;
-  CancelInvoke("DisableMagnet");
-  Invoke("DisableMagnet", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableMagnet);
+  Invoke(&PlayerPowerManager::DisableMagnet, Duration());
 }
 
 void PlayerPowerManager::DisableMagnet() {
@@ -54,10 +54,10 @@ void PlayerPowerManager::Start() { speed_ = GameSpeed::instance; }
 
 void PlayerPowerManager::EnableSlowTime() {
   speed_->BeginSlowTime();
-  CancelInvoke("DisableSlowTime1");
-  Invoke("DisableSlowTime1", 0.75f * Duration());
-  CancelInvoke("DisableSlowTime2");
-  Invoke("DisableSlowTime2", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableSlowTime1);
+  Invoke(&PlayerPowerManager::DisableSlowTime1, 0.75f * Duration());
+  CancelInvoke(&PlayerPowerManager::DisableSlowTime2);
+  Invoke(&PlayerPowerManager::DisableSlowTime2, Duration());
 }
 
 void PlayerPowerManager::DisableSlowTime1() { speed_->SlowTimeSecondStage(); }
@@ -71,12 +71,12 @@ void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
 
 void PlayerPowerManager::EnableJetPack() {
   if (dogAudio) dogAudio->Play();
-  PlayerAnimationController::instance->CancelInvoke("PlayRunAnimation");
+  PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
   RunnerClips().Play("Flying");
   PlayerScript::instance->StartJetPack(GameManager::instance->speedBoostDueToJetPack);
   isJetpackEnabled = true;
-  CancelInvoke("DisableJetPack");
-  Invoke("DisableJetPack", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableJetPack);
+  Invoke(&PlayerPowerManager::DisableJetPack, Duration());
   StartCoroutine(UpperCoinsScript::instance->CreateJetpackCoins());
   Model().SetBool("Flying", true);
 }
@@ -95,8 +95,8 @@ void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
 void PlayerPowerManager::EnableBadBone() {
   PlayerScript::instance->magnetObject->SetActive(true);
   sc->InvertDirection(true);
-  CancelInvoke("DisableBadBone");
-  Invoke("DisableBadBone", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableBadBone);
+  Invoke(&PlayerPowerManager::DisableBadBone, Duration());
 }
 
 void PlayerPowerManager::DisableBadBone() {
