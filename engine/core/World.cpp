@@ -482,8 +482,9 @@ void World::Frame(float realDeltaTime) {
     eventScratch_.clear();
   }
   for (InputPass pass : {InputPass::Interface, InputPass::WorldPresses, InputPass::Other}) {
-    for (WorldSystem* s : systems_)
-      if (s->inputPass() == pass) s->BeforeFrame(*this);
+    // By index: a button's handler may make a system (its first collider, say).
+    for (size_t i = 0; i < systems_.size(); ++i)
+      if (systems_[i]->inputPass() == pass) systems_[i]->BeforeFrame(*this);
   }
 
   // 2. Time.
