@@ -208,21 +208,25 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 GameObject* World::Find(std::string_view name) const {
   GameObject* found = nullptr;
-  ForEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
+  VisitActive([&](GameObject& o) {
+    if (o.name_ != name) return false;
+    found = &o;
+    return true;
   });
   return found;
 }
 
 Component* World::FindComponentByTypeName(std::string_view className) const {
+  const ClassesNamed classes = FindMethodTables(className);
+  if (classes.count == 0) return nullptr;
   Component* found = nullptr;
-  ForEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy_) return;
+  VisitActive([&](GameObject& o) {
     for (const auto& c : o.components_)
-      if (c->enabledInWorld_ && c->Methods().IsA(className)) {
+      if (c->enabledInWorld_ && classes.Match(c->ClassTable())) {
         found = c.get();
-        return;
+        return true;
       }
+    return false;
   });
   return found;
 }
@@ -233,6 +237,7 @@ Component* World::FindComponentByTypeName(std::string_view className) const {
 void World::AttachComponent(GameObject& o, std::unique_ptr<Component> c, uint32_t hooks) {
   Component* raw = c.get();
   raw->owner_ = &o;
+  raw->table_ = &raw->Methods();
   raw->hooks_ = hooks;
   raw->order_ = ++componentOrder_;
   o.components_.push_back(std::move(c));
@@ -482,8 +487,9 @@ void World::Frame(float realDeltaTime) {
     eventScratch_.clear();
   }
   for (InputPass pass : {InputPass::Interface, InputPass::WorldPresses, InputPass::Other}) {
-    for (WorldSystem* s : systems_)
-      if (s->inputPass() == pass) s->BeforeFrame(*this);
+    // By index: a button's handler may make a system (its first collider, say).
+    for (size_t i = 0; i < systems_.size(); ++i)
+      if (systems_[i]->inputPass() == pass) systems_[i]->BeforeFrame(*this);
   }
 
   // 2. Time.
