@@ -3,8 +3,8 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSpeed.h"
 #include "game/core/SceneObjects.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerScript.h"
@@ -50,23 +50,23 @@ void PlayerPowerManager::DisableMagnet() {
   isMagnetEnabled = false;
 }
 
+void PlayerPowerManager::Start() { speed_ = GameSpeed::instance; }
+
 void PlayerPowerManager::EnableSlowTime() {
-  // A second pickup while slow time runs restarts the stages from the speed the game had
-  // before the first, instead of halving the already halved speed and keeping it.
-  if (!UsingSlowTimePowerup) currentTimeScale = engine::Time::timeScale();
-  UsingSlowTimePowerup = true;
-  engine::Time::SetTimeScale(currentTimeScale / 2);
+  speed_->BeginSlowTime();
   CancelInvoke("DisableSlowTime1");
   Invoke("DisableSlowTime1", 0.75f * Duration());
   CancelInvoke("DisableSlowTime2");
   Invoke("DisableSlowTime2", Duration());
 }
 
-void PlayerPowerManager::DisableSlowTime1() { engine::Time::SetTimeScale(0.75f * currentTimeScale); }
+void PlayerPowerManager::DisableSlowTime1() { speed_->SlowTimeSecondStage(); }
 
-void PlayerPowerManager::DisableSlowTime2() {
-  engine::Time::SetTimeScale(currentTimeScale);
-  UsingSlowTimePowerup = false;
+void PlayerPowerManager::DisableSlowTime2() { speed_->EndSlowTime(); }
+
+void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
+  UsingSlowTimePowerup = on;
+  currentTimeScale = returnsTo;
 }
 
 void PlayerPowerManager::EnableJetPack() {
