@@ -39,12 +39,12 @@ void PlayerPowerManager::EnableMagnet() {
   RunnerClips().Play("RunMagnet");
   PlayerScript::instance->magnetObject->SetActive(true);
   isMagnetEnabled = true;
-  CancelInvoke("DisableMagnet");
-  Invoke("DisableMagnet", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableMagnet);
+  Invoke(&PlayerPowerManager::DisableMagnet, Duration());
 }
 
 void PlayerPowerManager::DisableMagnet() {
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   PlayerScript::instance->magnetObject->SetActive(false);
   PlayerAnimationController::instance->OnMagnetDisable();
   isMagnetEnabled = false;
@@ -54,10 +54,10 @@ void PlayerPowerManager::Start() { speed_ = GameSpeed::instance; }
 
 void PlayerPowerManager::EnableSlowTime() {
   speed_->BeginSlowTime();
-  CancelInvoke("DisableSlowTime1");
-  Invoke("DisableSlowTime1", 0.75f * Duration());
-  CancelInvoke("DisableSlowTime2");
-  Invoke("DisableSlowTime2", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableSlowTime1);
+  Invoke(&PlayerPowerManager::DisableSlowTime1, 0.75f * Duration());
+  CancelInvoke(&PlayerPowerManager::DisableSlowTime2);
+  Invoke(&PlayerPowerManager::DisableSlowTime2, Duration());
 }
 
 void PlayerPowerManager::DisableSlowTime1() { speed_->SlowTimeSecondStage(); }
@@ -71,41 +71,36 @@ void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
 
 void PlayerPowerManager::EnableJetPack() {
   if (dogAudio) dogAudio->Play();
-  PlayerAnimationController::instance->CancelInvoke("PlayRunAnimation");
-  PlayerScript& runner = *PlayerScript::instance;
-  runner.hasJumpedFromGround = true;
+  PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
   RunnerClips().Play("Flying");
-  runner.speedBoostDueToJetPack = GameManager::instance->speedBoostDueToJetPack;
-  runner.jetPackObject->SetActive(true);
-  runner.isJetPackActive = 1;
+  PlayerScript::instance->StartJetPack(GameManager::instance->speedBoostDueToJetPack);
   isJetpackEnabled = true;
-  CancelInvoke("DisableJetPack");
-  Invoke("DisableJetPack", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableJetPack);
+  Invoke(&PlayerPowerManager::DisableJetPack, Duration());
   StartCoroutine(UpperCoinsScript::instance->CreateJetpackCoins());
   Model().SetBool("Flying", true);
 }
 
 void PlayerPowerManager::DisableJetPack() {
   RunnerClips().Play("Jump");
-  PlayerScript& runner = *PlayerScript::instance;
-  runner.speedBoostDueToJetPack = 1;
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   isJetpackEnabled = false;
   isJetPackJustTurnedOff = true;
-  runner.isJetPackActive = 0;
-  runner.jetPackObject->SetActive(false);
+  PlayerScript::instance->EndJetPack();
   Model().SetBool("Flying", false);
 }
 
+void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
+
 void PlayerPowerManager::EnableBadBone() {
   PlayerScript::instance->magnetObject->SetActive(true);
-  sc->invertDirection = true;
-  CancelInvoke("DisableBadBone");
-  Invoke("DisableBadBone", Duration());
+  sc->InvertDirection(true);
+  CancelInvoke(&PlayerPowerManager::DisableBadBone);
+  Invoke(&PlayerPowerManager::DisableBadBone, Duration());
 }
 
 void PlayerPowerManager::DisableBadBone() {
-  sc->invertDirection = false;
+  sc->InvertDirection(false);
   PlayerScript::instance->magnetObject->SetActive(false);
 }
 

@@ -40,6 +40,8 @@ class PlayerPowerManager : public engine::Behaviour {
   void DisableBadBone();
   void resetRunAnim();
 
+  // The runner's landing step ends the fall after the jetpack.
+  void OnRunnerLanded();
   // Whether slow time is on, and the scale it returns to when it ends.
   void ShowSlowTime(bool on, float returnsTo);
 
