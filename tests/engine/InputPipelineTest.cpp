@@ -20,12 +20,14 @@ namespace {
 std::vector<std::string> gSeen;
 const char* gStep = "";
 
-class Clicks : public Component {
-  ENGINE_COMPONENT(Clicks)
+// Named apart from other tests' helpers: GCC 12 gives the by-name call thunks of a class in
+// an unnamed namespace weak linkage, so same-named classes of two files can share them.
+class PipelineClicks : public Component {
+  ENGINE_COMPONENT(PipelineClicks)
  public:
   void Ok() { gSeen.push_back(std::string("click@") + gStep); }
 };
-ENGINE_DEFINE_METHODS(Clicks, Component, ENGINE_OP(Clicks, Ok))
+ENGINE_DEFINE_METHODS(PipelineClicks, Component, ENGINE_OP(PipelineClicks, Ok))
 
 class Sign : public Component {
   ENGINE_COMPONENT(Sign)
@@ -76,7 +78,7 @@ class InputPipeline : public ::testing::Test {
     o->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {100, 100});
     o->AddComponent<Image>();
     ok = o->AddComponent<Button>();
-    ok->AddListener(canvas->AddComponent<Clicks>(), "Ok");
+    ok->AddListener(canvas->AddComponent<PipelineClicks>(), "Ok");
     Run({});  // starts
     gSeen.clear();
   }
