@@ -60,6 +60,26 @@ void BM_CancelAndReschedule(benchmark::State& state) {
 }
 BENCHMARK(BM_CancelAndReschedule);
 
+class Marker : public engine::Component {
+  ENGINE_COMPONENT(Marker)
+};
+ENGINE_DEFINE_NO_METHODS(Marker, engine::Component)
+
+// Finding the last of four components by class, and missing one that is not there.
+void BM_GetComponent(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject* o = world.CreateObject("o");
+  for (int i = 0; i < 3; ++i) o->AddComponent<Ticker>();
+  o->AddComponent<Marker>();
+  engine::GameObject* without = world.CreateObject("without");
+  for (int i = 0; i < 4; ++i) without->AddComponent<Ticker>();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(o->GetComponent<Marker>());
+    benchmark::DoNotOptimize(without->GetComponent<Marker>());
+  }
+}
+BENCHMARK(BM_GetComponent);
+
 // A pool whose objects are all in use but the last: one full scan per request.
 void BM_PoolScan(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

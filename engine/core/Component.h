@@ -26,6 +26,7 @@ inline constexpr uint32_t kNoSlot = UINT32_MAX;
 
 class Component {
  public:
+  using EngineComponentClass = Component;
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
@@ -51,7 +52,10 @@ class Component {
 
   static const MethodTable& StaticMethods();
   virtual const MethodTable& Methods() const { return StaticMethods(); }
-  std::string_view TypeName() const { return Methods().className; }
+  // The table of the component's own class, kept from when it was attached so that
+  // finding a component by class costs no virtual call.
+  const MethodTable& ClassTable() const { return table_ ? *table_ : Methods(); }
+  std::string_view TypeName() const { return ClassTable().className; }
 
   // True while the object is active in the hierarchy and the component has been enabled.
   bool isActiveAndEnabled() const { return enabledInWorld_; }
@@ -119,6 +123,7 @@ class Component {
   void InvokeResolved(const Method* method, float delay, float interval);
 
   GameObject* owner_ = nullptr;
+  const MethodTable* table_ = nullptr;
   uint64_t order_ = 0;
   uint32_t hooks_ = 0;
   bool awoken_ = false;
@@ -134,6 +139,15 @@ class Component {
 // Components and behaviours are one kind here; the name reads better in game code.
 using Behaviour = Component;
 using MonoBehaviour = Component;
+
+// `c` as a T when its class is T or derives from T, else null. Class identity is the
+// method table (one per class), so no RTTI is needed; T must declare ENGINE_COMPONENT.
+template <typename T>
+T* ComponentCast(Component* c) {
+  static_assert(std::is_same_v<typename T::EngineComponentClass, std::remove_const_t<T>>,
+                "Finding a component by class needs ENGINE_COMPONENT in that class. Did you forget it?");
+  return c && c->ClassTable().IsA(T::StaticMethods()) ? static_cast<T*>(c) : nullptr;
+}
 
 template <typename T>
 constexpr uint32_t HookMaskOf() {

@@ -173,8 +173,9 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
 }
 
 Component* GameObject::GetComponentByTypeName(std::string_view className) const {
+  const ClassesNamed classes = FindMethodTables(className);
   for (const auto& c : components_)
-    if (c->Methods().IsA(className)) return c.get();
+    if (classes.Match(c->ClassTable())) return c.get();
   return nullptr;
 }
 
@@ -209,6 +210,7 @@ const MethodTable& Component::StaticMethods() {
   static const MethodTable kTable{"Component", {}, nullptr};
   return kTable;
 }
+ENGINE_REGISTER_METHODS_(Component)
 
 void Component::ReportUnlisted() const {
   Debug::LogError("Invoke: a method of " + std::string(TypeName()) +

@@ -124,10 +124,11 @@ class GameObject {
     AttachComponent(std::move(c), HookMaskOf<T>());
     return raw;
   }
+  // The first component whose class is T or derives from T.
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
@@ -138,14 +139,28 @@ class GameObject {
       if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  // Appends (does not clear `out`), this object first, then its children in order.
   template <typename T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (GameObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
   }
   Component* GetComponentByTypeName(std::string_view className) const;
+
+  // Visits this object and its descendants in hierarchy order (parent before children),
+  // skipping inactive objects and everything below them. `f(GameObject&)` returns true to
+  // stop the walk; VisitActive returns whether it stopped. `f` may change activity and
+  // destroy (deferred), but must not re-parent or create objects in the walked subtree.
+  template <typename F>
+  bool VisitActive(F&& f) {
+    if (!activeInHierarchy_) return false;
+    if (f(*this)) return true;
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (children_[i]->VisitActive(f)) return true;
+    return false;
+  }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Calls the named operation on every component of this object that offers it. Unknown

@@ -208,21 +208,25 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 GameObject* World::Find(std::string_view name) const {
   GameObject* found = nullptr;
-  ForEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy_ && o.name_ == name) found = &o;
+  VisitActive([&](GameObject& o) {
+    if (o.name_ != name) return false;
+    found = &o;
+    return true;
   });
   return found;
 }
 
 Component* World::FindComponentByTypeName(std::string_view className) const {
+  const ClassesNamed classes = FindMethodTables(className);
+  if (classes.count == 0) return nullptr;
   Component* found = nullptr;
-  ForEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy_) return;
+  VisitActive([&](GameObject& o) {
     for (const auto& c : o.components_)
-      if (c->enabledInWorld_ && c->Methods().IsA(className)) {
+      if (c->enabledInWorld_ && classes.Match(c->ClassTable())) {
         found = c.get();
-        return;
+        return true;
       }
+    return false;
   });
   return found;
 }
@@ -233,6 +237,7 @@ Component* World::FindComponentByTypeName(std::string_view className) const {
 void World::AttachComponent(GameObject& o, std::unique_ptr<Component> c, uint32_t hooks) {
   Component* raw = c.get();
   raw->owner_ = &o;
+  raw->table_ = &raw->Methods();
   raw->hooks_ = hooks;
   raw->order_ = ++componentOrder_;
   o.components_.push_back(std::move(c));

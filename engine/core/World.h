@@ -73,17 +73,25 @@ class World {
   GameObject* Find(std::string_view name) const;
   // First active and enabled component whose class is (or derives from) `className`.
   Component* FindComponentByTypeName(std::string_view className) const;
+  // First component of class T (or derived) on an active object, in hierarchy order.
   template <typename T>
   T* FindObjectOfType() const {
     T* found = nullptr;
-    ForEachObject([&](GameObject& o) {
-      if (!found && o.activeInHierarchy()) found = o.GetComponent<T>();
-    });
+    VisitActive([&](GameObject& o) { return (found = o.GetComponent<T>()) != nullptr; });
     return found;
   }
+  // Every object, active or not, in hierarchy order.
   template <typename F>
   void ForEachObject(F&& f) const {
     for (GameObject* root : roots_) ForEachIn(*root, f);
+  }
+  // Active objects in hierarchy order; see GameObject::VisitActive. Returns whether `f`
+  // stopped the walk.
+  template <typename F>
+  bool VisitActive(F&& f) const {
+    for (size_t i = 0; i < roots_.size(); ++i)
+      if (roots_[i]->VisitActive(f)) return true;
+    return false;
   }
   const std::vector<GameObject*>& roots() const { return roots_; }
   size_t ObjectCount() const { return liveObjects_; }
@@ -119,21 +127,21 @@ class World {
   PrefStore& prefs() { return *prefs_; }
   void SetPrefs(PrefStore* prefs);
   void AddSystem(WorldSystem* system) { systems_.push_back(system); }
-  // The world's own instance of an engine subsystem, made on first use.
+  // The world's own instance of an engine subsystem, made on first use. Systems are told
+  // apart by a key per type, not RTTI: FindSystem<T> finds the T made here, not a subclass.
   template <typename T>
   T& GetOrCreateSystem() {
-    for (auto& s : ownedSystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    if (T* t = FindSystem<T>()) return *t;
     auto made = std::make_unique<T>(*this);
     T& ref = *made;
-    ownedSystems_.push_back(std::move(made));
+    ownedSystems_.push_back({&kSystemKey<T>, std::move(made)});
     systems_.push_back(&ref);
     return ref;
   }
   template <typename T>
   T* FindSystem() const {
-    for (auto& s : ownedSystems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (const OwnedSystem& s : ownedSystems_)
+      if (s.key == &kSystemKey<T>) return static_cast<T*>(s.system.get());
     return nullptr;
   }
   void RemoveSystem(WorldSystem* system);
@@ -211,6 +219,12 @@ class World {
     uint64_t waitFrame = 0;
     bool running = false;
     bool cancelled = false;
+  };
+  template <typename T>
+  static constexpr char kSystemKey = 0;
+  struct OwnedSystem {
+    const void* key;
+    std::unique_ptr<WorldSystem> system;
   };
   struct DelayedDestroy {
     ObjectId id;
@@ -295,7 +309,7 @@ class World {
   std::unique_ptr<PrefStore> ownPrefs_;
   PrefStore* prefs_ = nullptr;
   std::vector<WorldSystem*> systems_;
-  std::vector<std::unique_ptr<WorldSystem>> ownedSystems_;
+  std::vector<OwnedSystem> ownedSystems_;
   World* previous_ = nullptr;
   uint64_t componentOrder_ = 0;
 };
