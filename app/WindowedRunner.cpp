@@ -16,7 +16,8 @@
 #include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace brisko::app {
 
