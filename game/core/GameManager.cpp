@@ -12,6 +12,9 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneObjects.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/AnimationNames.h"
+#include "game/core/LogMarkers.h"
 
 namespace brisko {
 
@@ -43,7 +46,7 @@ void GameManager::Start() {
 }
 
 void GameManager::StartGame() {
-  engine::Debug::Log("star========");
+  engine::Debug::Log(logmarkers::kRunStarted);
   if (Game::gameState == GameState::Playing) return;
   Game::gameState = GameState::Playing;
   GamePlayGUI::instance->OnGameStart();
@@ -51,14 +54,14 @@ void GameManager::StartGame() {
 
 void GameManager::GameIsOver() {
   if (Game::gameState == GameState::GameOver) return;
-  Tolerant("game over: camera sound", [] { NamedObject("Main Camera").Get<engine::AudioSource>().SetMute(true); });
+  Tolerant("game over: camera sound", [] { NamedObject(names::kMainCamera).Get<engine::AudioSource>().SetMute(true); });
   Tolerant("game over: runner sound", [this] {
     if (auto* s = player->GetComponent<engine::AudioSource>()) s->Play();
     else throw engine::MissingReference("the runner has no sound source");
   });
-  Tolerant("game over: sound", [] { NamedObject("Game Over Sound").Get<engine::AudioSource>().Play(); });
+  Tolerant("game over: sound", [] { NamedObject(names::kGameOverSound).Get<engine::AudioSource>().Play(); });
   engine::Handheld::Vibrate();
-  Tolerant("game over: model", [] { NamedObject("Model").Get<engine::Animator>().SetBool("Dead", true); });
+  Tolerant("game over: model", [] { NamedObject(names::kModel).Get<engine::Animator>().SetBool(params::kDead, true); });
   startDeathLerp = true;
   Tolerant("game over: music", [] { SoundFxManager::instance->gameMusic->Stop(); });
   Game::gameState = GameState::GameOver;

@@ -5,6 +5,7 @@
 #include "game/core/Game.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
+#include "game/core/AnimationNames.h"
 
 namespace brisko {
 
@@ -24,13 +25,13 @@ void PlayerAnimationController::PlayRunAnimation() {
   // The run clip also ends a roll, in every run state.
   PlayerScript::instance->EndRoll();
   if (Game::gameState != GameState::Playing) return;
-  OwnClips(*this).Play(PlayerPowerManager::instance->isMagnetEnabled ? "RunMagnet" : "Run");
+  OwnClips(*this).Play(PlayerPowerManager::instance->isMagnetEnabled ? clips::kRunMagnet : clips::kRun);
 }
 
 void PlayerAnimationController::OnMagnetDisable() {
   if (Game::gameState != GameState::Playing) return;
-  engine::Animation& clips = OwnClips(*this);
-  if (!clips.IsPlaying("Flying")) clips.Play("Run");
+  engine::Animation& own = OwnClips(*this);
+  if (!own.IsPlaying(clips::kFlying)) own.Play(clips::kRun);
 }
 
 }  // namespace brisko

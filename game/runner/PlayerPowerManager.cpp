@@ -11,6 +11,8 @@
 #include "game/runner/SwipeControl.h"
 #include "game/track/PowerUpGenerator.h"
 #include "game/track/UpperCoinsScript.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/AnimationNames.h"
 
 namespace brisko {
 
@@ -28,7 +30,7 @@ engine::Animation& RunnerClips() {
   return *a;
 }
 engine::Animator& Model() {
-  static NamedObject model("Model");
+  static NamedObject model(names::kModel);
   return model.Get<engine::Animator>();
 }
 float Duration() { return static_cast<float>(GameManager::instance->powerDuration); }
@@ -36,7 +38,7 @@ float Duration() { return static_cast<float>(GameManager::instance->powerDuratio
 
 void PlayerPowerManager::EnableMagnet() {
   if (dogAudio) dogAudio->Play();
-  RunnerClips().Play("RunMagnet");
+  RunnerClips().Play(clips::kRunMagnet);
   PlayerScript::instance->magnetObject->SetActive(true);
   isMagnetEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableMagnet);
@@ -72,22 +74,22 @@ void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
 void PlayerPowerManager::EnableJetPack() {
   if (dogAudio) dogAudio->Play();
   PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
-  RunnerClips().Play("Flying");
+  RunnerClips().Play(clips::kFlying);
   PlayerScript::instance->StartJetPack(GameManager::instance->speedBoostDueToJetPack);
   isJetpackEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableJetPack);
   Invoke(&PlayerPowerManager::DisableJetPack, Duration());
   StartCoroutine(UpperCoinsScript::instance->CreateJetpackCoins());
-  Model().SetBool("Flying", true);
+  Model().SetBool(params::kFlying, true);
 }
 
 void PlayerPowerManager::DisableJetPack() {
-  RunnerClips().Play("Jump");
+  RunnerClips().Play(clips::kJump);
   PowerUpGenerator::instance->ReleasePowerUp();
   isJetpackEnabled = false;
   isJetPackJustTurnedOff = true;
   PlayerScript::instance->EndJetPack();
-  Model().SetBool("Flying", false);
+  Model().SetBool(params::kFlying, false);
 }
 
 void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }

@@ -13,6 +13,9 @@
 #include "game/core/SceneObjects.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerPowerManager.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/AnimationNames.h"
+#include "game/core/LogMarkers.h"
 
 namespace brisko {
 
@@ -23,7 +26,7 @@ ENGINE_DEFINE_METHODS(PlayerScript, engine::Component, ENGINE_OP(PlayerScript, L
 
 namespace {
 engine::Animator& Model() {
-  static NamedObject model("Model");
+  static NamedObject model(names::kModel);
   return model.Get<engine::Animator>();
 }
 
@@ -88,10 +91,10 @@ void PlayerScript::Update() {
   myTransform->SetPosition(p);
 
   if (hasJumpedFromGround && controller->isGrounded()) {
-    engine::Debug::Log("Has Touched Ground");
+    engine::Debug::Log(logmarkers::kTouchedGround);
     hasJumpedFromGround = false;
     if (gravity == gm.gravity) PlayerAnimationController::instance->PlayRunAnimation();
-    Model().SetBool("Jump", false);
+    Model().SetBool(params::kJump, false);
     PlayerPowerManager::instance->OnRunnerLanded();
     gravity = gm.gravity;
   }
@@ -121,8 +124,8 @@ void PlayerScript::SideStep(int direction) {
   previousLane = currentLane;
   currentLane = target;
   if (isGrounded) {
-    const char* step = direction < 0 ? "StepLeft" : "StepRight";
-    const char* other = direction < 0 ? "StepRight" : "StepLeft";
+    const char* step = direction < 0 ? params::kStepLeft : params::kStepRight;
+    const char* other = direction < 0 ? params::kStepRight : params::kStepLeft;
     Model().SetBool(other, false);
     Model().SetBool(step, true);
     Clips(playerFBX).Play(step);
@@ -140,24 +143,24 @@ void PlayerScript::UpSwiped() {
   jumpJustPressed = true;
   moveDirection.y = GameManager::instance->jumpHeight;
   engine::Animator& model = Model();
-  model.SetBool("StepRight", false);
-  model.SetBool("StepLeft", false);
-  model.SetBool("Jump", true);
+  model.SetBool(params::kStepRight, false);
+  model.SetBool(params::kStepLeft, false);
+  model.SetBool(params::kJump, true);
   PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
-  Clips(playerFBX).Play("Jump");
+  Clips(playerFBX).Play(clips::kJump);
   hasJumpedFromGround = true;
 }
 
 void PlayerScript::DownSwiped() {
-  if (Clips(playerFBX).IsPlaying("Flying") || PlayerPowerManager::instance->isJetPackJustTurnedOff) return;
+  if (Clips(playerFBX).IsPlaying(clips::kFlying) || PlayerPowerManager::instance->isJetPackJustTurnedOff) return;
   SoundFxManager::instance->jumpSound->Play();
   if (!controller->isGrounded()) gravity = 1000;  // a fast drop to the ground
   isRolling = true;
   engine::Animator& model = Model();
-  model.SetBool("StepRight", false);
-  model.SetBool("StepLeft", false);
-  model.SetBool("Slide", true);
-  Clips(playerFBX).Play("Roll");
+  model.SetBool(params::kStepRight, false);
+  model.SetBool(params::kStepLeft, false);
+  model.SetBool(params::kSlide, true);
+  Clips(playerFBX).Play(clips::kRoll);
   Invoke(&PlayerScript::PlayRun, 0.5f);
   PlayerAnimationController& anim = *PlayerAnimationController::instance;
   anim.CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
@@ -165,14 +168,14 @@ void PlayerScript::DownSwiped() {
 }
 
 void PlayerScript::PlayRun() {
-  Model().SetBool("Slide", false);
+  Model().SetBool(params::kSlide, false);
   DisableSideStep();
 }
 
 void PlayerScript::DisableSideStep() {
   engine::Animator& model = Model();
-  model.SetBool("StepRight", false);
-  model.SetBool("StepLeft", false);
+  model.SetBool(params::kStepRight, false);
+  model.SetBool(params::kStepLeft, false);
 }
 
 }  // namespace brisko

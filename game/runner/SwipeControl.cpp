@@ -9,6 +9,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/SceneObjects.h"
 #include "game/runner/PlayerScript.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/AnimationNames.h"
 
 namespace brisko {
 
@@ -37,7 +39,7 @@ void SwipeControl::Update() {
 void SwipeControl::OnMouseDown1() {
   if (Game::gameState == GameState::Start) {
     GameManager::instance->StartGame();
-    NamedObject("Model").Get<engine::Animator>().SetFloat("Speed", 0.5f);
+    NamedObject(names::kModel).Get<engine::Animator>().SetFloat(params::kSpeed, 0.5f);
   }
   // The press that starts the run also begins the first swipe.
   if (Game::gameState == GameState::Playing) {

@@ -16,6 +16,8 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneObjects.h"
 #include "game/runner/PlayerScript.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/LogMarkers.h"
 
 namespace brisko {
 
@@ -86,13 +88,13 @@ void GamePlayGUI::ShowGameOverPopup() {
 }
 
 void GamePlayGUI::PauseGame() {
-  Tolerant("pause: tap sound", [] { NamedObject("Button Tap Sound").Get<engine::AudioSource>().Play(); });
+  Tolerant("pause: tap sound", [] { NamedObject(names::kButtonTapSound).Get<engine::AudioSource>().Play(); });
   if (speed_->paused()) {
     PausePanel->SetActive(false);
     speed_->Resume();
     return;
   }
-  if (GetInt(prefkeys::kShowAds, 1) == 1) engine::Debug::Log("ShowAdMob");
+  if (GetInt(prefkeys::kShowAds, 1) == 1) engine::Debug::Log(logmarkers::kShowAdMob);
   PausePanel->SetActive(true);
   speed_->Pause();
 }
@@ -100,11 +102,11 @@ void GamePlayGUI::PauseGame() {
 bool GamePlayGUI::isPaused() const { return speed_ && speed_->paused(); }
 
 void GamePlayGUI::RestartButtonClicked() {
-  engine::Debug::Log("Restart");
-  Tolerant("restart: tap sound", [] { NamedObject("Button Tap Sound").Get<engine::AudioSource>().Play(); });
+  engine::Debug::Log(logmarkers::kRestart);
+  Tolerant("restart: tap sound", [] { NamedObject(names::kButtonTapSound).Get<engine::AudioSource>().Play(); });
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
 }
 
-void GamePlayGUI::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view("Main Menu")); }
+void GamePlayGUI::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view(names::kMainMenuScene)); }
 
 }  // namespace brisko

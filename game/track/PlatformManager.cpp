@@ -5,6 +5,7 @@
 #include "game/track/BlockManager.h"
 #include "game/track/CameraWatch.h"
 #include "game/track/PowerUpGenerator.h"
+#include "game/core/SceneObjectNames.h"
 
 namespace brisko {
 
@@ -14,7 +15,7 @@ ENGINE_DEFINE_METHODS(DestroyPointOnPlatform, engine::Component,
 
 namespace {
 engine::Vec3 FarEnd(engine::GameObject& p) {
-  engine::GameObject* end = p.FindChild("Spwan Point");
+  engine::GameObject* end = p.FindChild(names::kSpwanPoint);
   if (!end) throw engine::MissingReference("platform '" + p.name() + "' has no \"Spwan Point\" child");
   return end->transform().position();
 }
