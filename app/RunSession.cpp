@@ -1,19 +1,19 @@
 #include "app/RunSession.h"
 
-#include "app/TestBlocks.h"
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
+#include "app/GameIdentity.h"
 #include "app/Snapshot.h"
+#include "app/TestBlocks.h"
 #include "content/SceneList.h"
 #include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
+#include "engine/gameservice/Leaderboard.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
-#include "engine/ui/UiInput.h"
 
 namespace brisko::app {
 
@@ -109,9 +109,13 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
 }
 
 void RunSession::Start() {
-  const std::string prefsPath = options_.prefsPath.empty() ? engine::DefaultPrefPath() : options_.prefsPath;
+  const std::string prefsPath =
+      options_.prefsPath.empty() ? engine::DefaultPrefPath(kDataFolderName) : options_.prefsPath;
   prefs_ = engine::OpenPrefStore(prefsPath);
+  engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
+  // The window gives its own size each frame; until then, and headless, the size it opens at.
+  world_->input().screenSize = {kHeadlessScreenWidth, kHeadlessScreenHeight};
   world_->SetSceneList(content::BuildSceneList());
   Game::ResetStatics();
   Game::OnLaunch();
@@ -165,21 +169,6 @@ void RunSession::BeginFrame() {
 
 void RunSession::RunFrame(double realDt) {
   const double dt = fixedDt_ ? *fixedDt_ : realDt;
-  // The interface takes the pointer before the frame, like the platform events it stands
-  // for. A press it takes (a button, a panel) is not also a tap or swipe on the track: the
-  // pause button must not start the run nor begin a swipe.
-  engine::InputState& input = world_->input();
-  if (engine::UiPointer(*world_, input)) {
-    if (input.pointerWentDown) uiHasPress_ = true;
-    if (uiHasPress_) {
-      if (input.pointerCameUp) uiHasPress_ = false;
-      input.pointerWentDown = false;
-      input.pointerCameUp = false;
-    }
-  } else if (uiHasPress_ && input.pointerCameUp) {
-    uiHasPress_ = false;
-    input.pointerCameUp = false;
-  }
   world_->Frame(static_cast<float>(dt));
   ++framesRun_;
   elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;

@@ -31,6 +31,9 @@ namespace brisko::app {
 
 inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
 inline constexpr double kDefaultRunSeconds = 10.0;
+// The screen a headless run lays its interface out for: the window's opening size, so that
+// both runs lay it out alike.
+inline constexpr float kHeadlessScreenWidth = 540, kHeadlessScreenHeight = 960;
 // Times closer than this count as equal, so that 0.5 s falls in the frame starting at
 // 30 * (1/60) s whatever the rounding.
 inline constexpr double kTimeEpsilon = 1e-9;
@@ -62,7 +65,8 @@ class RunSession {
   // Starts frame framesRun()+1: clears the last frame's input edges and applies the
   // script events due at its start.
   void BeginFrame();
-  // Runs the frame: `realDt` seconds, or the fixed frame time when there is one.
+  // Runs the frame: `realDt` seconds, or the fixed frame time when there is one. The
+  // frame itself routes the pointer (the interface first, then 3D objects, then the game).
   void RunFrame(double realDt);
   // Writes the snapshots the frame's `dump` events asked for.
   void EndFrame();
@@ -78,7 +82,6 @@ class RunSession {
 
  private:
   void WriteSnapshot(const std::vector<std::string>& names);
-  bool uiHasPress_ = false;  // the pointer went down on the interface and is still held
 
   Options options_;
   int scene_ = 0;

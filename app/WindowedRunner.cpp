@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/GameIdentity.h"
 #include "app/RunSession.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlAudio.h"
@@ -85,6 +86,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
 
   engine::SdlPlatform platform;
   engine::PlatformOptions windowOptions;
+  windowOptions.title = kGameTitle;
   windowOptions.vsync = !options.fixedDt;
   std::string error;
   if (!platform.Open(windowOptions, error)) {

@@ -22,6 +22,7 @@
 #include "game/runner/CameraFollowScript.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerCollisionDetector.h"
+#include "game/core/GameSpeed.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
@@ -103,6 +104,7 @@ void BuildRunScene(engine::World& world, int map) {
   gm->platformCurveAmount = style.curve;
   gm->numberOfUpperCoins = 35;
   gm->damping = 4;
+  managerObject->AddComponent<GameSpeed>();
 
   GameObject* cameraTarget = world.CreateObject("Camera Target");
   GameObject* camera = world.CreateObject("Main Camera");

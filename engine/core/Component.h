@@ -57,7 +57,34 @@ class Component {
   bool isActiveAndEnabled() const { return enabledInWorld_; }
   bool hasStarted() const { return started_; }
 
-  // Named calls on this component, counting game time.
+  // Timed calls on this component, counting game time. In code, name the method itself
+  // (`Invoke(&PlayerPowerManager::DisableMagnet, 7.0f)`); it must be listed in the class's
+  // method table, and both forms reach the same entry, so a call made one way can be
+  // cancelled or queried the other way. The by-name forms are for names that arrive as
+  // text at run time (scripts, host messages, buttons, configured tap targets).
+  template <typename C>
+  void Invoke(void (C::*method)(), float delay) {
+    InvokeResolved(Resolve(method), delay, -1.0f);
+  }
+  template <typename C>
+  void InvokeRepeating(void (C::*method)(), float delay, float rate) {
+    InvokeResolved(Resolve(method), delay, rate < 0 ? 0 : rate);
+  }
+  template <typename C>
+  void CancelInvoke(void (C::*method)()) {
+    if (const Method* m = Resolve(method)) CancelInvoke(m->name);
+  }
+  template <typename C>
+  bool IsInvoking(void (C::*method)()) const {
+    const Method* m = Resolve(method);
+    return m && IsInvoking(m->name);
+  }
+  // A timed call cannot carry text.
+  template <typename C, typename Arg>
+  void Invoke(void (C::*)(Arg), float) = delete;
+  template <typename C, typename Arg>
+  void InvokeRepeating(void (C::*)(Arg), float, float) = delete;
+
   void Invoke(std::string_view method, float delay);
   void InvokeRepeating(std::string_view method, float delay, float rate);
   void CancelInvoke(std::string_view method);
@@ -80,6 +107,16 @@ class Component {
  private:
   friend class World;
   friend class GameObject;
+
+  template <typename C>
+  const Method* Resolve(void (C::*method)()) const {
+    static_assert(std::is_base_of_v<Component, C>, "Timed calls name a method of a component class.");
+    const Method* m = Methods().FindMember(method);
+    if (!m) ReportUnlisted();
+    return m;
+  }
+  void ReportUnlisted() const;
+  void InvokeResolved(const Method* method, float delay, float interval);
 
   GameObject* owner_ = nullptr;
   uint64_t order_ = 0;

@@ -210,6 +210,15 @@ const MethodTable& Component::StaticMethods() {
   return kTable;
 }
 
+void Component::ReportUnlisted() const {
+  Debug::LogError("Invoke: a method of " + std::string(TypeName()) +
+                  " that is not in its method table was named; list it in ENGINE_DEFINE_METHODS");
+}
+
+void Component::InvokeResolved(const Method* method, float delay, float interval) {
+  if (method) world().ScheduleCall(*this, *method, delay, interval);
+}
+
 void Component::Invoke(std::string_view method, float delay) { world().ScheduleCall(*this, method, delay, -1.0f); }
 
 void Component::InvokeRepeating(std::string_view method, float delay, float rate) {

@@ -20,6 +20,8 @@ struct InputState {
   bool pointerWentDown = false;
   bool pointerCameUp = false;
   bool pointerHeld = false;
+  // The pointer moved this frame without going down or up (the hover highlight follows it).
+  bool pointerMoved = false;
   Vec2 pointerPosition{};  // pixels, origin bottom left
   std::bitset<static_cast<size_t>(Key::Count)> keysDown;
   // The screen in pixels that pointer positions and the interface refer to: the window's
@@ -29,6 +31,7 @@ struct InputState {
   void BeginFrame() {
     pointerWentDown = false;
     pointerCameUp = false;
+    pointerMoved = false;
     keysDown.reset();
   }
   void PressKey(Key k) { keysDown.set(static_cast<size_t>(k)); }

@@ -13,10 +13,21 @@ class Component;
 
 using MethodFn = void (*)(Component& self, std::string_view arg);
 
+namespace detail {
+// One address per member-function type: an entry is only compared with a member pointer
+// of its own type.
+template <typename F>
+inline constexpr char kMemberType = 0;
+}  // namespace detail
+
 struct Method {
   std::string_view name;
   MethodFn fn = nullptr;
   bool takesText = false;
+  // The member function the entry is bound to, so that a call naming the method itself
+  // finds the same entry as a call by its name.
+  const void* memberType = nullptr;
+  bool (*isMember)(const void* member) = nullptr;
 };
 
 struct MethodTable {
@@ -28,6 +39,14 @@ struct MethodTable {
     for (const MethodTable* t = this; t; t = t->base)
       for (const Method& m : t->methods)
         if (m.name == name) return &m;
+    return nullptr;
+  }
+  // The entry bound to `member`, searched in the same order as by name.
+  template <typename F>
+  const Method* FindMember(F member) const {
+    for (const MethodTable* t = this; t; t = t->base)
+      for (const Method& m : t->methods)
+        if (m.memberType == &detail::kMemberType<F> && m.isMember(&member)) return &m;
     return nullptr;
   }
   bool IsA(std::string_view cls) const {
@@ -60,19 +79,22 @@ struct MemberTraits<void (C::*)(const std::string&)> {
 // One entry of a method table, bound to the member function `Fn`.
 template <auto Fn>
 constexpr Method Op(std::string_view name) {
-  using Traits = detail::MemberTraits<decltype(Fn)>;
+  using F = decltype(Fn);
+  using Traits = detail::MemberTraits<F>;
   using C = typename Traits::Class;
+  constexpr auto isMember = [](const void* member) { return *static_cast<const F*>(member) == Fn; };
   if constexpr (Traits::takesText) {
     return Method{name,
                   [](Component& self, std::string_view arg) {
-                    if constexpr (std::is_invocable_v<decltype(Fn), C&, std::string_view>)
+                    if constexpr (std::is_invocable_v<F, C&, std::string_view>)
                       (static_cast<C&>(self).*Fn)(arg);
                     else
                       (static_cast<C&>(self).*Fn)(std::string(arg));
                   },
-                  true};
+                  true, &detail::kMemberType<F>, isMember};
   } else {
-    return Method{name, [](Component& self, std::string_view) { (static_cast<C&>(self).*Fn)(); }, false};
+    return Method{name, [](Component& self, std::string_view) { (static_cast<C&>(self).*Fn)(); }, false,
+                  &detail::kMemberType<F>, isMember};
   }
 }
 

@@ -482,8 +482,9 @@ void World::Frame(float realDeltaTime) {
     eventScratch_.clear();
   }
   for (InputPass pass : {InputPass::Interface, InputPass::WorldPresses, InputPass::Other}) {
-    for (WorldSystem* s : systems_)
-      if (s->inputPass() == pass) s->BeforeFrame(*this);
+    // By index: a button's handler may make a system (its first collider, say).
+    for (size_t i = 0; i < systems_.size(); ++i)
+      if (systems_[i]->inputPass() == pass) systems_[i]->BeforeFrame(*this);
   }
 
   // 2. Time.
@@ -721,10 +722,14 @@ void World::ScheduleCall(Component& target, std::string_view method, float delay
                     " needs a text argument and cannot be a timed call");
     return;
   }
+  ScheduleCall(target, *m, delay, interval);
+}
+
+void World::ScheduleCall(Component& target, const Method& method, float delay, float interval) {
   uint32_t index = AllocCall();
   TimedCall& call = calls_[index];
   call.target = &target;
-  call.method = m;
+  call.method = &method;
   call.due = time_.time + std::max(0.0f, delay);
   call.interval = interval;
   call.live = true;

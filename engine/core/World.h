@@ -151,6 +151,7 @@ class World {
 
   // --- Timed calls and sequences (used through Component) -----------------------------
   void ScheduleCall(Component& target, std::string_view method, float delay, float interval);
+  void ScheduleCall(Component& target, const Method& method, float delay, float interval);
   void CancelCalls(Component& target, std::string_view method);
   void CancelCalls(Component& target);
   bool HasCall(const Component& target, std::string_view method) const;

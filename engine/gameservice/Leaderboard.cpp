@@ -14,10 +14,21 @@ void Leaderboard::Connect() {
   Debug::Log(connected ? "games service: connected" : "games service: disconnected");
 }
 
+namespace {
+std::string& GameLeaderboard() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void Leaderboard::SetGameLeaderboard(std::string name) { GameLeaderboard() = std::move(name); }
+
+const std::string& Leaderboard::board() const { return leaderboardName.empty() ? GameLeaderboard() : leaderboardName; }
+
 void Leaderboard::SubmitScore() {
   ++submissions_;
-  Debug::Log("games service: submit " + std::to_string(scoreToSubmit) + " to " + leaderboardName);
-  Debug::Log("games service: show leaderboard " + leaderboardName);
+  Debug::Log("games service: submit " + std::to_string(scoreToSubmit) + " to " + board());
+  Debug::Log("games service: show leaderboard " + board());
 }
 
 }  // namespace engine

@@ -12,7 +12,8 @@ namespace engine {
 class Leaderboard : public Component {
   ENGINE_COMPONENT(Leaderboard)
  public:
-  std::string leaderboardName = "BriskoRun";
+  // Empty: the game's own leaderboard (SetGameLeaderboard).
+  std::string leaderboardName;
   std::string leaderboardId;  // the service's identifier; a setting
   int scoreToSubmit = 0;
   bool connected = false;
@@ -20,6 +21,12 @@ class Leaderboard : public Component {
   void Connect();      // toggles the connection
   void SubmitScore();  // submits scoreToSubmit, then opens the leaderboard view
   int submissions() const { return submissions_; }
+
+  // The leaderboard a board without a name of its own submits to; the app names it once
+  // at start-up.
+  static void SetGameLeaderboard(std::string name);
+  // leaderboardName, or the game's leaderboard.
+  const std::string& board() const;
 
  private:
   int submissions_ = 0;

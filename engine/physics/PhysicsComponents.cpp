@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/CharacterMove.h"
-#include "engine/physics/PointerPress.h"
 #include "engine/physics/Raycast.h"
 #include "engine/physics/Triggers.h"
 
@@ -80,10 +79,6 @@ class PhysicsSystem final : public WorldSystem {
     entries_[c.id_ - 1].box = box;
     broad_.SetBox(c.id_ - 1, box);
   }
-
-  // A press on a 3D object (its collider) reaches that object's components.
-  InputPass inputPass() const override { return InputPass::WorldPresses; }
-  void BeforeFrame(World& world) override { RoutePointerPress(world); }
 
   void AfterUpdate(World&) override {
     Sync();

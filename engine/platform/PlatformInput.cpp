@@ -150,8 +150,10 @@ PlatformAction PlatformInput::Handle(const SDL_Event& e, InputState* input) {
         PointerUp(input, MousePixel(e.button.x, e.button.y));
       return {};
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && input && !fingerDown_)
+      if (e.motion.which != SDL_TOUCH_MOUSEID && input && !fingerDown_) {
         input->pointerPosition = MousePixel(e.motion.x, e.motion.y);
+        input->pointerMoved = true;
+      }
       return {};
 
     // ...and some systems report the mouse as a finger too; the mouse events carry that.
@@ -163,8 +165,10 @@ PlatformAction PlatformInput::Handle(const SDL_Event& e, InputState* input) {
       PointerDown(input, FingerPixel(e.tfinger.x, e.tfinger.y));
       return {};
     case SDL_FINGERMOTION:
-      if (fingerDown_ && e.tfinger.fingerId == finger_ && input)
+      if (fingerDown_ && e.tfinger.fingerId == finger_ && input) {
         input->pointerPosition = FingerPixel(e.tfinger.x, e.tfinger.y);
+        input->pointerMoved = true;
+      }
       return {};
     case SDL_FINGERUP:
       if (!fingerDown_ || e.tfinger.fingerId != finger_) return {};

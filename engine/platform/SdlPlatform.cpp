@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -106,7 +105,6 @@ void SdlPlatform::UpdateSizes() {
     drawableH_ = dh;
   }
   input_.SetSizes(ww, wh, drawableW_, drawableH_);
-  Canvas::screenSize = Vec2{static_cast<float>(drawableW_), static_cast<float>(drawableH_)};
 }
 
 void SdlPlatform::PumpEvents(World& world, bool liveInput) {
@@ -132,6 +130,8 @@ void SdlPlatform::PumpEvents(World& world, bool liveInput) {
     }
   }
   UpdateSizes();
+  // The layout follows the window even when a script plays the input.
+  world.input().screenSize = Vec2{static_cast<float>(drawableW_), static_cast<float>(drawableH_)};
 }
 
 bool SdlPlatform::minimized() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }

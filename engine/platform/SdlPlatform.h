@@ -15,7 +15,7 @@ namespace engine {
 class World;
 
 struct PlatformOptions {
-  std::string title = "Brisko Run";
+  std::string title;  // given by the app
   int width = 540;   // window size in screen units; portrait, as on a phone
   int height = 960;
   // Off for fixed-step runs: they should go as fast as they can, not at the screen's rate.
@@ -37,7 +37,7 @@ class SdlPlatform {
 
   // Handles every waiting event. Pointer, keys and focus reach `world` only with
   // `liveInput`; a scripted run takes its input from the script alone so that it plays out
-  // as it does headless. Also sets Canvas::screenSize to the drawable size.
+  // as it does headless. Also sets the world's input().screenSize to the drawable size.
   void PumpEvents(World& world, bool liveInput);
   bool quitRequested() const { return quit_; }
   bool minimized() const;

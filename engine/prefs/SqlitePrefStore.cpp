@@ -375,13 +375,13 @@ std::unique_ptr<PrefStore> OpenPrefStore(const std::string& path) {
   return std::make_unique<SqlitePrefStore>(path);
 }
 
-std::string DefaultPrefPath() {
+std::string DefaultPrefPath(std::string_view folder) {
   // A relative XDG_DATA_HOME is invalid by the XDG rules and would follow the working folder.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return (fs::path(xdg) / "brisko" / "prefs.db").string();
+  if (xdg && *xdg == '/') return (fs::path(xdg) / folder / "prefs.db").string();
   const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".local/share/brisko/prefs.db").string();
-  return "./brisko-prefs.db";
+  if (home && *home) return (fs::path(home) / ".local/share" / folder / "prefs.db").string();
+  return "./" + std::string(folder) + "-prefs.db";
 }
 
 }  // namespace engine

@@ -68,8 +68,8 @@ class SqlitePrefStore final : public PrefStore {
 // SqlitePrefStore (missing parent folders are created).
 std::unique_ptr<PrefStore> OpenPrefStore(const std::string& path);
 
-// $XDG_DATA_HOME/brisko/prefs.db, else $HOME/.local/share/brisko/prefs.db, else
-// ./brisko-prefs.db.
-std::string DefaultPrefPath();
+// The store of the game whose data folder is `folder`: $XDG_DATA_HOME/<folder>/prefs.db,
+// else $HOME/.local/share/<folder>/prefs.db, else ./<folder>-prefs.db.
+std::string DefaultPrefPath(std::string_view folder);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/RenderComponents.h"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderMath.h"
 
@@ -40,20 +43,30 @@ MaterialRef MakeMaterial(Color color, ProceduralTexture texture) {
 
 namespace {
 
-// The first active and enabled component of type T in hierarchy order that `accept`
-// takes, walking the tree without building any list.
+// Cameras, lights and looks come and go rarely and there are one or two of each, so they
+// are kept in the order they were enabled (which decides the "first" one) and erased in
+// place. Renderers are many and toggle often (pooled track objects): swap-removed by slot.
+std::vector<Camera*> gCameras;
+std::vector<Light*> gLights;
+std::vector<SceneLook*> gLooks;
+std::vector<MeshRenderer*> gRenderers;
+
+template <typename T>
+void Add(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+template <typename T>
+void Erase(std::vector<T*>& list, T* item) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) list.erase(it);
+}
+
 template <typename T, typename Accept>
-T* FirstActive(const World& world, Accept&& accept) {
-  T* found = nullptr;
-  world.ForEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    for (const auto& c : o.components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->isActiveAndEnabled() && accept(o)) {
-        found = t;
-        return;
-      }
-  });
-  return found;
+T* FirstIn(const std::vector<T*>& list, const World& world, Accept&& accept) {
+  for (T* t : list)
+    if (&t->world() == &world && accept(*t)) return t;
+  return nullptr;
 }
 
 render::View ViewOf(const Camera& camera, Vec2 screenSize) {
@@ -64,10 +77,39 @@ render::View ViewOf(const Camera& camera, Vec2 screenSize) {
 
 }  // namespace
 
+void MeshRenderer::OnEnable() {
+  if (enabledSlot_ != UINT32_MAX) return;
+  enabledSlot_ = static_cast<uint32_t>(gRenderers.size());
+  gRenderers.push_back(this);
+}
+
+void MeshRenderer::OnDisable() {
+  if (enabledSlot_ == UINT32_MAX) return;
+  MeshRenderer* last = gRenderers.back();
+  gRenderers[enabledSlot_] = last;
+  last->enabledSlot_ = enabledSlot_;
+  gRenderers.pop_back();
+  enabledSlot_ = UINT32_MAX;
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return gRenderers; }
+
+MeshRenderer::~MeshRenderer() { MeshRenderer::OnDisable(); }
+
+void Camera::OnEnable() { Add(gCameras, this); }
+void Camera::OnDisable() { Erase(gCameras, this); }
+Camera::~Camera() { Erase(gCameras, this); }
+void Light::OnEnable() { Add(gLights, this); }
+void Light::OnDisable() { Erase(gLights, this); }
+Light::~Light() { Erase(gLights, this); }
+void SceneLook::OnEnable() { Add(gLooks, this); }
+void SceneLook::OnDisable() { Erase(gLooks, this); }
+SceneLook::~SceneLook() { Erase(gLooks, this); }
+
 Camera* Camera::mainOf(const World& world) {
-  if (Camera* tagged = FirstActive<Camera>(world, [](GameObject& o) { return o.CompareTag("MainCamera"); }))
+  if (Camera* tagged = FirstIn(gCameras, world, [](const Camera& c) { return c.gameObject()->CompareTag("MainCamera"); }))
     return tagged;
-  return FirstActive<Camera>(world, [](GameObject&) { return true; });
+  return FirstIn(gCameras, world, [](const Camera&) { return true; });
 }
 
 Camera* Camera::main() {
@@ -86,11 +128,11 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
 }
 
 Light* Light::mainOf(const World& world) {
-  return FirstActive<Light>(world, [](GameObject&) { return true; });
+  return FirstIn(gLights, world, [](const Light&) { return true; });
 }
 
 SceneLook* SceneLook::of(const World& world) {
-  return FirstActive<SceneLook>(world, [](GameObject&) { return true; });
+  return FirstIn(gLooks, world, [](const SceneLook&) { return true; });
 }
 
 SceneLook* SceneLook::current() {

@@ -75,16 +75,29 @@ class MeshRenderer : public Component {
   // Whether it draws (scenery that blinks switches this, not the object).
   bool enabled = true;
   bool castShadow = true;
+
+  ~MeshRenderer() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Every renderer enabled in any world, in no particular order: what a frame gathers
+  // instead of walking the world.
+  static const std::vector<MeshRenderer*>& Enabled();
+
+ private:
+  uint32_t enabledSlot_ = UINT32_MAX;
 };
 
-// The camera the scene is seen through; the first active one tagged "MainCamera" (or
-// the first active camera) is the main one.
+// The camera the scene is seen through; of the enabled cameras, the first enabled one
+// tagged "MainCamera" (or else the first enabled) is the main one.
 class Camera : public Component {
   ENGINE_COMPONENT(Camera)
  public:
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 400;
+  ~Camera() override;
+  void OnEnable() override;
+  void OnDisable() override;
   static Camera* main();
   // The main camera of `world` (same rule as main(), for a world that is not running).
   static Camera* mainOf(const World& world);
@@ -104,7 +117,10 @@ class Light : public Component {
  public:
   Color color{1, 0.97f, 0.92f, 1};
   float intensity = 1.0f;
-  // The first active light of `world`; null when it has none.
+  ~Light() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // The first enabled light of `world`; null when it has none.
   static Light* mainOf(const World& world);
 };
 
@@ -118,8 +134,11 @@ class SceneLook : public Component {
   float fogStart = 120;
   float fogEnd = 330;
   Color ambient{0.45f, 0.48f, 0.55f, 1};
+  ~SceneLook() override;
+  void OnEnable() override;
+  void OnDisable() override;
   static SceneLook* current();
-  // The first active look of `world`; null when it has none.
+  // The first enabled look of `world`; null when it has none.
   static SceneLook* of(const World& world);
 };
 

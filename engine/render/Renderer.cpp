@@ -683,24 +683,22 @@ void Renderer::Impl::Gather(World& world, int width, int height) {
   float lradius = 0;
   if (frame.shadows) SetupShadow(lr, lu, lf, lc, lradius);
 
-  world.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    bool haveMatrix = false;
+  if (cam) {
+    // An object's renderers are mostly enabled together and so sit side by side.
+    const GameObject* last = nullptr;
     Mat4 object;
-    for (const auto& c : o.components()) {
-      if (auto* r = As<MeshRenderer>(c.get())) {
-        if (!cam || !r->enabled || !r->sharedMaterial || !r->isActiveAndEnabled()) continue;
-        if (!haveMatrix) {
-          const Transform& t = o.transform();
-          object = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
-          haveMatrix = true;
-        }
-        GatherRenderer(*r, object, lr, lu, lf, lc, lradius);
-      } else if (auto* t = As<TextMesh>(c.get())) {
-        if (cam && t->isActiveAndEnabled() && !t->text.empty()) texts.push_back(t);
+    for (const MeshRenderer* r : MeshRenderer::Enabled()) {
+      if (!r->enabled || !r->sharedMaterial || &r->world() != &world) continue;
+      if (r->gameObject() != last) {
+        last = r->gameObject();
+        const Transform& t = r->transform();
+        object = Mat4::Trs(t.position(), t.rotation(), t.lossyScale());
       }
+      GatherRenderer(*r, object, lr, lu, lf, lc, lradius);
     }
-  });
+    for (const TextMesh* t : TextMesh::Enabled())
+      if (!t->text.empty() && &t->world() == &world) texts.push_back(t);
+  }
 
   render::SortAndBatch(items, batches);
   render::SortAndBatch(shadowItems, shadowBatches);

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/InterfacePass.h"
 
 namespace engine {
 
 ENGINE_DEFINE_NO_METHODS(Canvas, Component)
 ENGINE_DEFINE_NO_METHODS(RectTransform, Component)
 ENGINE_DEFINE_NO_METHODS(Image, Component)
-
-Vec2 Canvas::screenSize{540, 960};
 
 float Canvas::ScaleFactorFor(Vec2 screen, Vec2 reference, float match, ScreenMatchMode mode) {
   if (!(screen.x > 0 && screen.y > 0 && reference.x > 0 && reference.y > 0)) return 1;
@@ -32,7 +32,13 @@ float Canvas::ScaleFactorFor(Vec2 screen) const {
   return ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight, screenMatchMode);
 }
 
-float Canvas::ScaleFactor() const { return ScaleFactorFor(screenSize); }
+float Canvas::ScaleFactor() const { return ScaleFactorFor(world().input().screenSize); }
+
+void Canvas::OnEnable() { world().GetOrCreateSystem<InterfacePass>().Register(*this); }
+
+void Canvas::OnDisable() {
+  if (InterfacePass* pass = InterfacePass::Of(world())) pass->Unregister(*this);
+}
 
 RectTransform::Rect RectTransform::RectIn(const Rect& parent, float s) const {
   float ax0 = parent.x + parent.width * anchorMin.x, ax1 = parent.x + parent.width * anchorMax.x;
@@ -56,11 +62,10 @@ struct Frame {
 
 // The rectangle an object's children are laid out in. The chain stops at a canvas (the
 // whole screen); an object outside any canvas is laid out on the screen at scale 1.
-Frame FrameOf(const GameObject* o) {
-  if (!o) return {{0, 0, Canvas::screenSize.x, Canvas::screenSize.y}, 1};
-  if (const Canvas* c = o->GetComponent<Canvas>())
-    return {{0, 0, Canvas::screenSize.x, Canvas::screenSize.y}, c->ScaleFactor()};
-  Frame parent = FrameOf(o->parent());
+Frame FrameOf(const GameObject* o, Vec2 screen) {
+  if (!o) return {{0, 0, screen.x, screen.y}, 1};
+  if (const Canvas* c = o->GetComponent<Canvas>()) return {{0, 0, screen.x, screen.y}, c->ScaleFactorFor(screen)};
+  Frame parent = FrameOf(o->parent(), screen);
   if (const RectTransform* rt = o->GetComponent<RectTransform>()) parent.rect = rt->RectIn(parent.rect, parent.scale);
   return parent;
 }
@@ -69,8 +74,9 @@ Frame FrameOf(const GameObject* o) {
 
 RectTransform::Rect RectTransform::ScreenRect() const {
   const GameObject* o = gameObject();
-  if (o->GetComponent<Canvas>()) return FrameOf(o).rect;
-  Frame parent = FrameOf(o->parent());
+  const Vec2 screen = world().input().screenSize;
+  if (o->GetComponent<Canvas>()) return FrameOf(o, screen).rect;
+  Frame parent = FrameOf(o->parent(), screen);
   return RectIn(parent.rect, parent.scale);
 }
 
@@ -82,7 +88,7 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
 
 Vec2 RectTransform::rectSize() const {
   const GameObject* o = gameObject();
-  float s = FrameOf(o->GetComponent<Canvas>() ? o : o->parent()).scale;
+  float s = FrameOf(o->GetComponent<Canvas>() ? o : o->parent(), world().input().screenSize).scale;
   Rect r = ScreenRect();
   return {r.width / s, r.height / s};
 }

@@ -33,15 +33,17 @@ class Canvas : public Component {
   Vec2 referenceResolution{540, 960};
   float matchWidthOrHeight = 0.5f;  // 0 width, 1 height
   int sortingOrder = 0;
-  // The screen in pixels the interface is laid out for (set by the platform each frame;
-  // headless: the default window size).
-  static Vec2 screenSize;
+  // Screen pixels per canvas unit on the world's screen (its input's screenSize).
   float ScaleFactor() const;
 
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // Screen pixels per canvas unit on a screen of `screen` pixels.
   float ScaleFactorFor(Vec2 screen) const;
   static float ScaleFactorFor(Vec2 screen, Vec2 reference, float match, ScreenMatchMode mode);
+
+  // Joins and leaves the world's list of canvases to draw and route the pointer to.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A rectangle relative to the parent's: anchors in 0..1 of the parent, a pivot in 0..1 of

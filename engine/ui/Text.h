@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
@@ -54,6 +55,13 @@ class TextMesh : public Component {
   std::string text;
   float characterSize = 1;
   Color color;
+
+  ~TextMesh() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Every 3D text enabled in any world, in the order they were enabled: what the renderer
+  // draws instead of walking the world.
+  static const std::vector<TextMesh*>& Enabled();
 };
 
 }  // namespace engine

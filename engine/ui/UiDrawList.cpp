@@ -7,26 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/InterfacePass.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {
 namespace ui {
-
-void CollectCanvases(World& world, std::vector<Canvas*>& out) {
-  out.clear();
-  world.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (Canvas* c = o.GetComponent<Canvas>()) out.push_back(c);
-  });
-  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer each frame.
-  for (size_t i = 1; i < out.size(); ++i) {
-    Canvas* c = out[i];
-    size_t j = i;
-    for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
-    out[j] = c;
-  }
-}
 
 void AppendSlicedQuads(const RectTransform::Rect& dest, const SpriteUv& uv, int spriteWidth, int spriteHeight,
                        const std::array<int, 4>& border, float screenPerTexel, Color color, int texture,
@@ -141,8 +127,9 @@ void AppendText(const Text& text, const RectTransform::Rect& r, float scale, std
 
 void BuildUiDrawList(World& world, Vec2 screenSize, UiDrawList& out) {
   out.quads.clear();
-  static std::vector<Canvas*> canvases;  // kept between frames: no allocation once grown
-  ui::ForEachUiObject(world, screenSize, canvases, [&](GameObject& o, const RectTransform::Rect& r, float scale) {
+  InterfacePass* pass = InterfacePass::Of(world);
+  if (!pass) return;  // the world never had a canvas
+  ui::ForEachUiObject(pass->Canvases(), screenSize, [&](GameObject& o, const RectTransform::Rect& r, float scale) {
     // Drawing reads the scene only: a button's state picks the sprite shown, without
     // writing it into the image.
     if (const Image* image = o.GetComponent<Image>()) {

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
-
-// The active canvases, lowest sortingOrder first, ties in hierarchy order.
-void CollectCanvases(World& world, std::vector<Canvas*>& out);
 
 template <typename F>
 void VisitUiTree(GameObject& o, const RectTransform::Rect& rect, float scale, F& visit) {
@@ -27,11 +23,11 @@ void VisitUiTree(GameObject& o, const RectTransform::Rect& rect, float scale, F&
 }
 
 // Calls visit(GameObject&, const RectTransform::Rect& screenPixels, float scaleFactor)
-// for every active object of every active canvas, in the order they are drawn.
+// for every active object of `canvases` (in drawing order, see InterfacePass::Canvases),
+// in the order they are drawn.
 template <typename F>
-void ForEachUiObject(World& world, Vec2 screen, std::vector<Canvas*>& scratch, F&& visit) {
-  CollectCanvases(world, scratch);
-  for (Canvas* canvas : scratch) {
+void ForEachUiObject(const std::vector<Canvas*>& canvases, Vec2 screen, F&& visit) {
+  for (Canvas* canvas : canvases) {
     float scale = canvas->ScaleFactorFor(screen);
     auto withScale = [&](GameObject& o, const RectTransform::Rect& r) { visit(o, r, scale); };
     VisitUiTree(*canvas->gameObject(), RectTransform::Rect{0, 0, screen.x, screen.y}, scale, withScale);

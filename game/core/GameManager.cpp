@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/core/Game.h"
-#include "game/core/ObjectPooling.h"
+#include "game/core/ObjectPoolingManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneObjects.h"
 #include "game/screens/GamePlayGUI.h"
@@ -38,8 +38,7 @@ void GameManager::Start() {
   }
   characters[currentCharacterNumber]->SetActive(true);
   player = characters[currentCharacterNumber];
-  NamedObject pool("Coin Pooling");
-  pool.Get<ObjectPooling>().objectToPool = coinObjects[currentCharacterNumber];
+  ObjectPoolingManager::instance->coinPool->SetTemplate(coinObjects[currentCharacterNumber]);
   Game::gameState = GameState::Start;
 }
 
@@ -65,7 +64,7 @@ void GameManager::GameIsOver() {
   Game::gameState = GameState::GameOver;
   Game::bestScore = std::max(GamePlayGUI::instance->score, Game::bestScore);
   Game::SaveGameSettings();
-  GamePlayGUI::instance->Invoke("ShowGameOverPopup", 1.0f);
+  GamePlayGUI::instance->Invoke(&GamePlayGUI::ShowGameOverPopup, 1.0f);
 }
 
 void GameManager::Update() {

@@ -20,6 +20,8 @@ class ObjectPooling : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> objectArrayList;
 
   void Awake() override;
+  // Chooses what the pool makes; the run manager sets the chosen character's coin.
+  void SetTemplate(const engine::Template* t) { objectToPool = t; }
   // A free object, or a fresh copy of the template under this pool. The caller positions
   // and activates it.
   engine::GameObject* GetObject();

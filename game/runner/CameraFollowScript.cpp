@@ -16,7 +16,7 @@ void CameraFollowScript::Awake() {
   height = p.y;
   distance = p.z - (target ? target->transform().position().z : 0.0f);
   currentHeight = height;
-  Invoke("SetTarget", 0.3f);
+  Invoke(&CameraFollowScript::SetTarget, 0.3f);
 }
 
 void CameraFollowScript::SetTarget() { target = GameManager::instance->player; }

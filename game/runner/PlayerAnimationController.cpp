@@ -22,7 +22,7 @@ engine::Animation& OwnClips(const engine::Component& c) {
 
 void PlayerAnimationController::PlayRunAnimation() {
   // The run clip also ends a roll, in every run state.
-  PlayerScript::instance->isRolling = false;
+  PlayerScript::instance->EndRoll();
   if (Game::gameState != GameState::Playing) return;
   OwnClips(*this).Play(PlayerPowerManager::instance->isMagnetEnabled ? "RunMagnet" : "Run");
 }

@@ -31,7 +31,7 @@ void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
   PlayerScript& runner = *PlayerScript::instance;
   const bool jetpack = PlayerPowerManager::instance->isJetpackEnabled;
   if (tag == "Side Collider") {
-    runner.currentLane = runner.previousLane;
+    runner.BounceBackToPreviousLane();
   } else if (tag == "SmallBarigade") {
     if (!jetpack) Die("DeathOne");
   } else if (tag == "LargeBarigade") {
@@ -51,7 +51,7 @@ void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
   } else if (tag == "Coin") {
     GamePlayGUI::instance->OnCoinCollected();
     Tolerant("coin sound", [] { SoundFxManager::instance->coinCollectSound->Play(); });
-    Invoke("StopCoinPfxEmition", 0.005f);
+    Invoke(&PlayerCollisionDetector::StopCoinPfxEmition, 0.005f);
     o->SetActive(false);
   }
 }

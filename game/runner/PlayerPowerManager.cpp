@@ -3,8 +3,8 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSpeed.h"
 #include "game/core/SceneObjects.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerScript.h"
@@ -39,73 +39,68 @@ void PlayerPowerManager::EnableMagnet() {
   RunnerClips().Play("RunMagnet");
   PlayerScript::instance->magnetObject->SetActive(true);
   isMagnetEnabled = true;
-  CancelInvoke("DisableMagnet");
-  Invoke("DisableMagnet", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableMagnet);
+  Invoke(&PlayerPowerManager::DisableMagnet, Duration());
 }
 
 void PlayerPowerManager::DisableMagnet() {
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   PlayerScript::instance->magnetObject->SetActive(false);
   PlayerAnimationController::instance->OnMagnetDisable();
   isMagnetEnabled = false;
 }
 
+void PlayerPowerManager::Start() { speed_ = GameSpeed::instance; }
+
 void PlayerPowerManager::EnableSlowTime() {
-  // A second pickup while slow time runs restarts the stages from the speed the game had
-  // before the first, instead of halving the already halved speed and keeping it.
-  if (!UsingSlowTimePowerup) currentTimeScale = engine::Time::timeScale();
-  UsingSlowTimePowerup = true;
-  engine::Time::SetTimeScale(currentTimeScale / 2);
-  CancelInvoke("DisableSlowTime1");
-  Invoke("DisableSlowTime1", 0.75f * Duration());
-  CancelInvoke("DisableSlowTime2");
-  Invoke("DisableSlowTime2", Duration());
+  speed_->BeginSlowTime();
+  CancelInvoke(&PlayerPowerManager::DisableSlowTime1);
+  Invoke(&PlayerPowerManager::DisableSlowTime1, 0.75f * Duration());
+  CancelInvoke(&PlayerPowerManager::DisableSlowTime2);
+  Invoke(&PlayerPowerManager::DisableSlowTime2, Duration());
 }
 
-void PlayerPowerManager::DisableSlowTime1() { engine::Time::SetTimeScale(0.75f * currentTimeScale); }
+void PlayerPowerManager::DisableSlowTime1() { speed_->SlowTimeSecondStage(); }
 
-void PlayerPowerManager::DisableSlowTime2() {
-  engine::Time::SetTimeScale(currentTimeScale);
-  UsingSlowTimePowerup = false;
+void PlayerPowerManager::DisableSlowTime2() { speed_->EndSlowTime(); }
+
+void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
+  UsingSlowTimePowerup = on;
+  currentTimeScale = returnsTo;
 }
 
 void PlayerPowerManager::EnableJetPack() {
   if (dogAudio) dogAudio->Play();
-  PlayerAnimationController::instance->CancelInvoke("PlayRunAnimation");
-  PlayerScript& runner = *PlayerScript::instance;
-  runner.hasJumpedFromGround = true;
+  PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
   RunnerClips().Play("Flying");
-  runner.speedBoostDueToJetPack = GameManager::instance->speedBoostDueToJetPack;
-  runner.jetPackObject->SetActive(true);
-  runner.isJetPackActive = 1;
+  PlayerScript::instance->StartJetPack(GameManager::instance->speedBoostDueToJetPack);
   isJetpackEnabled = true;
-  CancelInvoke("DisableJetPack");
-  Invoke("DisableJetPack", Duration());
+  CancelInvoke(&PlayerPowerManager::DisableJetPack);
+  Invoke(&PlayerPowerManager::DisableJetPack, Duration());
   StartCoroutine(UpperCoinsScript::instance->CreateJetpackCoins());
   Model().SetBool("Flying", true);
 }
 
 void PlayerPowerManager::DisableJetPack() {
   RunnerClips().Play("Jump");
-  PlayerScript& runner = *PlayerScript::instance;
-  runner.speedBoostDueToJetPack = 1;
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   isJetpackEnabled = false;
   isJetPackJustTurnedOff = true;
-  runner.isJetPackActive = 0;
-  runner.jetPackObject->SetActive(false);
+  PlayerScript::instance->EndJetPack();
   Model().SetBool("Flying", false);
 }
 
+void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
+
 void PlayerPowerManager::EnableBadBone() {
   PlayerScript::instance->magnetObject->SetActive(true);
-  sc->invertDirection = true;
-  CancelInvoke("DisableBadBone");
-  Invoke("DisableBadBone", Duration());
+  sc->InvertDirection(true);
+  CancelInvoke(&PlayerPowerManager::DisableBadBone);
+  Invoke(&PlayerPowerManager::DisableBadBone, Duration());
 }
 
 void PlayerPowerManager::DisableBadBone() {
-  sc->invertDirection = false;
+  sc->InvertDirection(false);
   PlayerScript::instance->magnetObject->SetActive(false);
 }
 

@@ -9,6 +9,7 @@
 
 namespace brisko {
 
+class GameSpeed;
 class SwipeControl;
 
 class PlayerPowerManager : public engine::Behaviour {
@@ -21,10 +22,12 @@ class PlayerPowerManager : public engine::Behaviour {
   bool isJetpackEnabled = false;
   bool isJetPackJustTurnedOff = false;
   engine::Ref<SwipeControl> sc;
+  // Published for the run's readers; the game's speed owner keeps them current.
   bool UsingSlowTimePowerup = false;
   float currentTimeScale = 1;
 
   void Awake() override { instance = this; }
+  void Start() override;
 
   void EnableMagnet();
   void DisableMagnet();
@@ -36,6 +39,14 @@ class PlayerPowerManager : public engine::Behaviour {
   void EnableBadBone();
   void DisableBadBone();
   void resetRunAnim();
+
+  // The runner's landing step ends the fall after the jetpack.
+  void OnRunnerLanded();
+  // Whether slow time is on, and the scale it returns to when it ends.
+  void ShowSlowTime(bool on, float returnsTo);
+
+ private:
+  engine::Ref<GameSpeed> speed_;
 };
 
 }  // namespace brisko

@@ -92,10 +92,27 @@ void PlayerScript::Update() {
     hasJumpedFromGround = false;
     if (gravity == gm.gravity) PlayerAnimationController::instance->PlayRunAnimation();
     Model().SetBool("Jump", false);
-    PlayerPowerManager::instance->isJetPackJustTurnedOff = false;
+    PlayerPowerManager::instance->OnRunnerLanded();
     gravity = gm.gravity;
   }
 }
+
+void PlayerScript::StartJetPack(float boost) {
+  hasJumpedFromGround = true;
+  speedBoostDueToJetPack = boost;
+  jetPackObject->SetActive(true);
+  isJetPackActive = 1;
+}
+
+void PlayerScript::EndJetPack() {
+  speedBoostDueToJetPack = 1;
+  isJetPackActive = 0;
+  jetPackObject->SetActive(false);
+}
+
+void PlayerScript::BounceBackToPreviousLane() { currentLane = previousLane; }
+
+void PlayerScript::EndRoll() { isRolling = false; }
 
 void PlayerScript::SideStep(int direction) {
   const int target = currentLane + direction;
@@ -109,9 +126,9 @@ void PlayerScript::SideStep(int direction) {
     Model().SetBool(other, false);
     Model().SetBool(step, true);
     Clips(playerFBX).Play(step);
-    PlayerAnimationController::instance->Invoke("PlayRunAnimation", 0.2f);
+    PlayerAnimationController::instance->Invoke(&PlayerAnimationController::PlayRunAnimation, 0.2f);
   }
-  Invoke("DisableSideStep", 0.2f);
+  Invoke(&PlayerScript::DisableSideStep, 0.2f);
 }
 
 void PlayerScript::LeftSwiped() { SideStep(-1); }
@@ -126,7 +143,7 @@ void PlayerScript::UpSwiped() {
   model.SetBool("StepRight", false);
   model.SetBool("StepLeft", false);
   model.SetBool("Jump", true);
-  PlayerAnimationController::instance->CancelInvoke("PlayRunAnimation");
+  PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
   Clips(playerFBX).Play("Jump");
   hasJumpedFromGround = true;
 }
@@ -141,10 +158,10 @@ void PlayerScript::DownSwiped() {
   model.SetBool("StepLeft", false);
   model.SetBool("Slide", true);
   Clips(playerFBX).Play("Roll");
-  Invoke("PlayRun", 0.5f);
+  Invoke(&PlayerScript::PlayRun, 0.5f);
   PlayerAnimationController& anim = *PlayerAnimationController::instance;
-  anim.CancelInvoke("PlayRunAnimation");
-  anim.Invoke("PlayRunAnimation", 0.7f);
+  anim.CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
+  anim.Invoke(&PlayerAnimationController::PlayRunAnimation, 0.7f);
 }
 
 void PlayerScript::PlayRun() {

@@ -47,6 +47,14 @@ class PlayerScript : public engine::Behaviour {
   void PlayRun();
   void DisableSideStep();
 
+  // The jetpack lifts the runner and speeds it up by `boost` until it ends.
+  void StartJetPack(float boost);
+  void EndJetPack();
+  // A side collider sends the runner back to the lane it came from.
+  void BounceBackToPreviousLane();
+  // The run clip ends a roll.
+  void EndRoll();
+
  private:
   void KeyboardCommands();
   void SideStep(int direction);

@@ -31,6 +31,8 @@ class SwipeControl : public engine::Behaviour {
   void OnMouseDown1();
   void OnMouseUp1();
   void Swiped(SwipeDirection swipedDirection);
+  // Swaps left and right swipes (the bad bone) or puts them back.
+  void InvertDirection(bool invert) { invertDirection = invert; }
 };
 
 const char* SwipeDirectionName(SwipeDirection d);

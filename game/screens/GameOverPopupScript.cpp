@@ -55,14 +55,14 @@ void PauseScreenScript::ResumeButtonClicked() {
 void PauseScreenScript::RestartButtonClicked() {
   engine::Tween::SetDefaultEase(engine::Ease::EaseInBack);
   engine::Tween::MoveTo(gameObject(), {-26, 20, 2}, kMoveSeconds);
-  GamePlayGUI::instance->Invoke("RestartButtonClicked", 0);
+  GamePlayGUI::instance->Invoke(&GamePlayGUI::RestartButtonClicked, 0);
   DestroyPauseScreen();
 }
 
 void PauseScreenScript::MainMenuButtonClicked() {
   engine::Tween::SetDefaultEase(engine::Ease::EaseInBack);
   engine::Tween::MoveTo(gameObject(), {-26, 20, 2}, kMoveSeconds);
-  GamePlayGUI::instance->Invoke("MainMenuButtonClicked", 1);
+  GamePlayGUI::instance->Invoke(&GamePlayGUI::MainMenuButtonClicked, 1);
   DestroyPauseScreen();
 }
 

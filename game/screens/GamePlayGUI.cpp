@@ -12,9 +12,9 @@
 #include "game/core/Format.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSpeed.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SceneObjects.h"
-#include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 
 namespace brisko {
@@ -29,8 +29,8 @@ using engine::PlayerPrefs::SetInt;
 
 void GamePlayGUI::Start() {
   highscore = GetInt(prefkeys::kHighscore, 0);
-  // A run scene always starts at normal speed, also after leaving a paused game.
-  engine::Time::SetTimeScale(1);
+  speed_ = GameSpeed::instance;
+  speed_->StartAtNormalSpeed();
   scoreText->text = "0";
   coinText->text = "0";
 }
@@ -42,25 +42,11 @@ void GamePlayGUI::Update() {
     scoreText->text = std::to_string(score);
     shownScore_ = score;
   }
-  float newScale = 0;
-  if (score == 2200) newScale = 1.1f;
-  else if (score == 4200) newScale = 1.3f;
-  else if (score == 7300) newScale = 1.5f;
-  if (newScale == 0) return;
-  PlayerPowerManager& powers = *PlayerPowerManager::instance;
-  if (powers.UsingSlowTimePowerup) {
-    powers.currentTimeScale = newScale;  // slow time brings it back when it ends
-  } else if (paused_) {
-    resumeScale_ = newScale;  // a pause on the threshold keeps the game paused
-  } else {
-    engine::Time::SetTimeScale(newScale);
-  }
-  engine::Debug::Log(FormatFloat(engine::Time::timeScale()));
+  speed_->OnDistanceScore(score);
 }
 
 void GamePlayGUI::OnApplicationFocus(bool hasFocus) {
-  if (hasFocus || paused_ || Game::gameState != GameState::Playing) return;
-  if (engine::Time::timeScale() == 0) return;
+  if (hasFocus || speed_->paused() || Game::gameState != GameState::Playing) return;
   PauseGame();
 }
 
@@ -101,20 +87,17 @@ void GamePlayGUI::ShowGameOverPopup() {
 
 void GamePlayGUI::PauseGame() {
   Tolerant("pause: tap sound", [] { NamedObject("Button Tap Sound").Get<engine::AudioSource>().Play(); });
-  if (engine::Time::timeScale() == 0) {
+  if (speed_->paused()) {
     PausePanel->SetActive(false);
-    engine::Time::SetTimeScale(paused_ ? resumeScale_ : 1.0f);
-    paused_ = false;
+    speed_->Resume();
     return;
   }
-  // Pausing works at any speed (after a speed-up, during slow time); resuming brings
-  // that speed back, and slow time's stages, which wait on game time, end as planned.
   if (GetInt(prefkeys::kShowAds, 1) == 1) engine::Debug::Log("ShowAdMob");
   PausePanel->SetActive(true);
-  resumeScale_ = engine::Time::timeScale();
-  paused_ = true;
-  engine::Time::SetTimeScale(0);
+  speed_->Pause();
 }
+
+bool GamePlayGUI::isPaused() const { return speed_ && speed_->paused(); }
 
 void GamePlayGUI::RestartButtonClicked() {
   engine::Debug::Log("Restart");

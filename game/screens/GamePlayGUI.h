@@ -14,6 +14,8 @@
 
 namespace brisko {
 
+class GameSpeed;
+
 class GamePlayGUI : public engine::Behaviour {
   ENGINE_COMPONENT(GamePlayGUI)
  public:
@@ -49,14 +51,11 @@ class GamePlayGUI : public engine::Behaviour {
   void MainMenuButtonClicked();
   engine::Sequence ShowHighscoreText();
 
-  bool isPaused() const { return paused_; }
-  // The time scale a resume brings back.
-  float resumeTimeScale() const { return resumeScale_; }
+  bool isPaused() const;
 
  private:
   int shownScore_ = -1;
-  bool paused_ = false;
-  float resumeScale_ = 1;
+  engine::Ref<GameSpeed> speed_;
 };
 
 }  // namespace brisko

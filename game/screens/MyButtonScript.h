@@ -17,6 +17,7 @@ class MyButtonScript : public engine::Behaviour {
   std::string methodToInvoke;
   engine::Ref<engine::AudioSource> soundOnClick;
 
+  void Awake() override;
   void OnMouseDown() override;
 };
 

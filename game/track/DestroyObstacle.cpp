@@ -8,7 +8,7 @@ namespace brisko {
 ENGINE_DEFINE_METHODS(DestroyObstacle, engine::Component, ENGINE_OP(DestroyObstacle, CheckForCameraPosition))
 
 // Set up on every activation: a pooled obstacle watches afresh each time it is reused.
-void DestroyObstacle::OnEnable() { InvokeRepeating("CheckForCameraPosition", 1, 1); }
+void DestroyObstacle::OnEnable() { InvokeRepeating(&DestroyObstacle::CheckForCameraPosition, 1, 1); }
 
 void DestroyObstacle::CheckForCameraPosition() {
   if (transform().position().z < MainCameraZ()) {

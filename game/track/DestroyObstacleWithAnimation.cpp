@@ -9,13 +9,13 @@ ENGINE_DEFINE_METHODS(DestroyObstacleWithAnimation, engine::Component,
                       ENGINE_OP(DestroyObstacleWithAnimation, PlayReverseAnimtion),
                       ENGINE_OP(DestroyObstacleWithAnimation, DeactivateObject))
 
-void DestroyObstacleWithAnimation::OnEnable() { InvokeRepeating("CheckForCameraPosition", 1, 1); }
+void DestroyObstacleWithAnimation::OnEnable() { InvokeRepeating(&DestroyObstacleWithAnimation::CheckForCameraPosition, 1, 1); }
 
 void DestroyObstacleWithAnimation::CheckForCameraPosition() {
   if (transform().position().z >= MainCameraZ()) return;
   PlayReverseAnimtion();
-  CancelInvoke("CheckForCameraPosition");
-  Invoke("DeactivateObject", 1);
+  CancelInvoke(&DestroyObstacleWithAnimation::CheckForCameraPosition);
+  Invoke(&DestroyObstacleWithAnimation::DeactivateObject, 1);
 }
 
 void DestroyObstacleWithAnimation::PlayReverseAnimtion() {

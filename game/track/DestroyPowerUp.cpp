@@ -8,11 +8,11 @@ namespace brisko {
 
 ENGINE_DEFINE_METHODS(DestroyPowerUp, engine::Component, ENGINE_OP(DestroyPowerUp, CheckForCameraPosition))
 
-void DestroyPowerUp::Start() { InvokeRepeating("CheckForCameraPosition", 1, 1); }
+void DestroyPowerUp::Start() { InvokeRepeating(&DestroyPowerUp::CheckForCameraPosition, 1, 1); }
 
 void DestroyPowerUp::CheckForCameraPosition() {
   if (transform().position().z >= MainCameraZ()) return;
-  PowerUpGenerator::instance->isPowerOnScreen = false;
+  PowerUpGenerator::instance->ReleasePowerUp();
   engine::Object::Destroy(gameObject()->parent() ? gameObject()->parent() : gameObject());
 }
 

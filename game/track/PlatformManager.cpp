@@ -45,7 +45,7 @@ void PlatformManager::RePosition(engine::GameObject* platformObject) {
   PowerUpGenerator::instance->GenerateRandomPower(spawnPoint);
 }
 
-void DestroyPointOnPlatform::Start() { InvokeRepeating("CheckForCameraPosition", 1, 1); }
+void DestroyPointOnPlatform::Start() { InvokeRepeating(&DestroyPointOnPlatform::CheckForCameraPosition, 1, 1); }
 
 void DestroyPointOnPlatform::CheckForCameraPosition() {
   if (transform().position().z < MainCameraZ()) PlatformManager::instance->RePosition(gameObject()->parent());

@@ -8,12 +8,12 @@ ENGINE_DEFINE_METHODS(PlayObstacleAnimation, engine::Component, ENGINE_OP(PlayOb
                       ENGINE_OP(PlayObstacleAnimation, PlayAnim))
 ENGINE_DEFINE_NO_METHODS(PlayAnimationScript, engine::Component)
 
-void PlayObstacleAnimation::OnEnable() { InvokeRepeating("CheckForCameraPosition", 1, 0.2f); }
+void PlayObstacleAnimation::OnEnable() { InvokeRepeating(&PlayObstacleAnimation::CheckForCameraPosition, 1, 0.2f); }
 
 void PlayObstacleAnimation::CheckForCameraPosition() {
   if (transform().position().z >= MainCameraZ()) return;
   PlayAnim();
-  CancelInvoke("CheckForCameraPosition");
+  CancelInvoke(&PlayObstacleAnimation::CheckForCameraPosition);
 }
 
 void PlayObstacleAnimation::PlayAnim() {

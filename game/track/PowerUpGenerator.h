@@ -23,6 +23,8 @@ class PowerUpGenerator : public engine::Behaviour {
 
   // Places one pickup at `position` unless one is already out.
   void GenerateRandomPower(engine::Vec3 position);
+  // The pickup out is gone (taken and run out, or passed): the next platform may get one.
+  void ReleasePowerUp() { isPowerOnScreen = false; }
 };
 
 }  // namespace brisko

@@ -20,10 +20,6 @@ const Vec2 kScreens[] = {{540, 960}, {1080, 2400}, {1280, 720}};
 
 class RunInterface : public RunScene {
  protected:
-  void TearDown() override {
-    engine::Canvas::screenSize = saved_;
-    RunScene::TearDown();
-  }
   RectTransform::Rect RectOf(const char* name) {
     engine::GameObject* o = FindAnywhere(name);
     EXPECT_NE(o, nullptr) << name;
@@ -47,7 +43,7 @@ class RunInterface : public RunScene {
   // Everything drawn stays on the screen and every sprite it names exists.
   void ExpectOnScreen(const char* screenName) {
     for (Vec2 s : kScreens) {
-      engine::Canvas::screenSize = s;
+      world.input().screenSize = s;
       engine::UiDrawList list;
       engine::BuildUiDrawList(world, s, list);
       EXPECT_FALSE(list.quads.empty()) << screenName;
@@ -58,17 +54,15 @@ class RunInterface : public RunScene {
         if (!on) return;
       }
     }
-    engine::Canvas::screenSize = {540, 960};
+    world.input().screenSize = {540, 960};
     EXPECT_EQ(engine::GlobalLog().ErrorCount(), 0u) << screenName;
   }
   void Tap(Vec2 at) {
-    engine::UiPointer(world, true, false, true, at);
+    Down(at.x, at.y);
     Frame();
-    engine::UiPointer(world, false, true, false, at);
+    Up(at.x, at.y);
     Frame();
   }
-
-  Vec2 saved_ = engine::Canvas::screenSize;
 };
 
 TEST_F(RunInterface, EveryScreenStaysOnScreenAtEverySize) {
@@ -86,7 +80,7 @@ TEST_F(RunInterface, EveryScreenStaysOnScreenAtEverySize) {
 
 TEST_F(RunInterface, ThePauseButtonSitsInTheTopRightCornerAtEverySize) {
   for (Vec2 s : kScreens) {
-    engine::Canvas::screenSize = s;
+    world.input().screenSize = s;
     RectTransform::Rect r = RectOf("PauseButton");
     float margin = std::min(s.x, s.y) * 0.06f;
     EXPECT_GT(r.x + r.width, s.x - margin) << s.x;
@@ -101,7 +95,7 @@ TEST_F(RunInterface, ThePauseButtonSitsInTheTopRightCornerAtEverySize) {
 
 TEST_F(RunInterface, PanelsHoldTheirButtonsAndTheResultsPairLabelsWithValues) {
   for (Vec2 s : kScreens) {
-    engine::Canvas::screenSize = s;
+    world.input().screenSize = s;
     RectTransform::Rect card = RectOf("PauseCard");
     for (const char* b : {"ResumeButton", "PauseRestartButton", "PauseMenuButton"})
       EXPECT_TRUE(Inside(RectOf(b), card)) << b << " at " << s.x;
@@ -134,7 +128,7 @@ TEST_F(RunInterface, PanelsHoldTheirButtonsAndTheResultsPairLabelsWithValues) {
 
 TEST_F(RunInterface, LabelsFitTheirRectanglesAtTheReferenceSize) {
   if (!std::filesystem::exists(std::string(engine::DefaultFontPath()))) GTEST_SKIP() << "no font";
-  engine::Canvas::screenSize = {540, 960};
+  world.input().screenSize = {540, 960};
   std::vector<engine::Text*> texts;
   world.Find("Canvas")->GetComponentsInChildren(texts, true);
   ASSERT_GT(texts.size(), 10u);
@@ -150,7 +144,7 @@ TEST_F(RunInterface, LabelsFitTheirRectanglesAtTheReferenceSize) {
 }
 
 TEST_F(RunInterface, TapsReachTheButtonsUnderThemAndPassTheHintsToTheGame) {
-  engine::Canvas::screenSize = {540, 960};
+  world.input().screenSize = {540, 960};
   // The start hints are decoration: a tap on them is the game's tap to start.
   EXPECT_FALSE(engine::UiPointer(world, false, false, false, Centre(RectOf("TapToStart"))));
   StartRun();

@@ -328,7 +328,7 @@ TEST(PrefStorePath, DefaultFollowsXdgThenHome) {
   for (const Case& c : cases) {
     EnvVar xdg("XDG_DATA_HOME", c.xdg);
     EnvVar home("HOME", c.home);
-    EXPECT_EQ(engine::DefaultPrefPath(), c.expected)
+    EXPECT_EQ(engine::DefaultPrefPath("brisko"), c.expected)
         << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
   }
 }

@@ -28,15 +28,12 @@ class UiInput : public ::testing::Test {
  protected:
   void SetUp() override {
     GlobalLog().Clear();
-    saved_ = Canvas::screenSize;
-    Canvas::screenSize = {540, 960};
     GameObject* root = world.CreateObject("Canvas");
     root->AddComponent<Canvas>();
     clicks = root->AddComponent<Clicks>();
     ok = MakeButton(root, "OkButton", "Ok", {0, 0});       // 220..320 x 430..530
     back = MakeButton(root, "BackButton", "Back", {0, -200});  // 220..320 x 230..330
   }
-  void TearDown() override { Canvas::screenSize = saved_; }
 
   Button* MakeButton(GameObject* parent, const char* name, const char* method, Vec2 pos) {
     GameObject* o = parent->CreateChild(name);
@@ -69,7 +66,6 @@ class UiInput : public ::testing::Test {
   Clicks* clicks = nullptr;
   Button* ok = nullptr;
   Button* back = nullptr;
-  Vec2 saved_;
   bool held_ = false;
 };
 

@@ -9,11 +9,10 @@ using namespace engine;
 
 namespace {
 
+// The screen is the world's: each test sets world.input().screenSize.
 class UiLayout : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = Canvas::screenSize; }
-  void TearDown() override { Canvas::screenSize = saved_; }
-  Vec2 saved_;
+  World world;
 };
 
 void ExpectRect(const RectTransform::Rect& r, float x, float y, float w, float h, const char* what) {
@@ -49,10 +48,9 @@ TEST_F(UiLayout, ScaleFactorFollowsTheMatchMode) {
     EXPECT_NEAR(Canvas::ScaleFactorFor(c.screen, ref, c.match, c.mode), c.expected, 1e-5f)
         << c.screen.x << "x" << c.screen.y << " match " << c.match << " mode " << static_cast<int>(c.mode);
 
-  World world;
   auto* canvas = world.CreateObject("Canvas")->AddComponent<Canvas>();
   canvas->matchWidthOrHeight = 0;
-  Canvas::screenSize = {1080, 2400};
+  world.input().screenSize = {1080, 2400};
   EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
 }
 
@@ -76,7 +74,6 @@ TEST_F(UiLayout, ScreenRectsOfAnchorsPivotsAndSizes) {
       {"span with pivot right", {0.2f, 0.4f}, {0.6f, 0.4f}, {1, 0.5f}, {10, 0}, {20, 30}, {98, 369, 236, 30},
        {196, 930, 472, 60}},
   };
-  World world;
   GameObject* root = world.CreateObject("Canvas");
   auto* canvas = root->AddComponent<Canvas>();
   canvas->matchWidthOrHeight = 0;
@@ -87,17 +84,16 @@ TEST_F(UiLayout, ScreenRectsOfAnchorsPivotsAndSizes) {
     rt->pivot = c.pivot;
     rt->anchoredPosition = c.position;
     rt->sizeDelta = c.size;
-    Canvas::screenSize = {540, 960};
+    world.input().screenSize = {540, 960};
     const auto& a = c.onReference;
     ExpectRect(rt->ScreenRect(), a.x, a.y, a.width, a.height, c.what);
-    Canvas::screenSize = {1080, 2400};
+    world.input().screenSize = {1080, 2400};
     const auto& b = c.onTallPhone;
     ExpectRect(rt->ScreenRect(), b.x, b.y, b.width, b.height, c.what);
   }
 }
 
 TEST_F(UiLayout, ChildrenLayOutInTheNearestRectangleAbove) {
-  World world;
   GameObject* root = world.CreateObject("Canvas");
   root->AddComponent<Canvas>()->matchWidthOrHeight = 0;
   GameObject* panel = root->CreateChild("Panel");
@@ -109,9 +105,9 @@ TEST_F(UiLayout, ChildrenLayOutInTheNearestRectangleAbove) {
   auto* corner = group->CreateChild("Corner")->AddComponent<RectTransform>();
   corner->Place({0, 1}, {10, -10}, {50, 50});
 
-  Canvas::screenSize = {540, 960};
+  world.input().screenSize = {540, 960};
   ExpectRect(corner->ScreenRect(), 30, 850, 50, 50, "reference");
-  Canvas::screenSize = {1080, 2400};
+  world.input().screenSize = {1080, 2400};
   ExpectRect(corner->ScreenRect(), 60, 2180, 100, 100, "tall phone");
   EXPECT_FLOAT_EQ(panelRect->rectSize().x, 500);
   EXPECT_FLOAT_EQ(panelRect->rectSize().y, 1100);
@@ -128,12 +124,11 @@ TEST_F(UiLayout, ChildrenLayOutInTheNearestRectangleAbove) {
 }
 
 TEST_F(UiLayout, ACanvasCoversTheScreenWhateverItsOwnRectangleSays) {
-  World world;
   GameObject* root = world.CreateObject("Canvas");
   root->AddComponent<Canvas>();
   auto* own = root->AddComponent<RectTransform>();
   own->Place({0, 0}, {33, 44}, {10, 10});
-  Canvas::screenSize = {1080, 1920};
+  world.input().screenSize = {1080, 1920};
   ExpectRect(own->ScreenRect(), 0, 0, 1080, 1920, "canvas");
   EXPECT_FLOAT_EQ(own->rectSize().x, 540);
   EXPECT_FLOAT_EQ(own->rectSize().y, 960);

@@ -45,6 +45,7 @@ class Recorder : public Component {
     Invoke("Ping", 0);
   }
   void CancelPings() { CancelInvoke("Ping"); }
+  void NotListed() { ++pings; }
   void Say(std::string_view text) {
     lastText = text;
     Trace(label + ".Say:" + std::string(text));
@@ -228,6 +229,76 @@ TEST_F(WorldTest, CancelByNameRemovesEveryPendingCallOfThatName) {
   Frames(60);
   // Only the Chain's own zero-delay Ping ran.
   EXPECT_EQ(r->pings, 1);
+}
+
+TEST_F(WorldTest, TypedAndByNameCallsAreTheSamePendingCall) {
+  // Each way of scheduling paired with each way of cancelling and asking.
+  for (bool scheduleTyped : {false, true}) {
+    for (bool cancelTyped : {false, true}) {
+      World w;
+      auto* r = w.CreateObject("o")->AddComponent<Recorder>();
+      if (scheduleTyped)
+        r->InvokeRepeating(&Recorder::Ping, 0.1f, 0.1f);
+      else
+        r->InvokeRepeating("Ping", 0.1f, 0.1f);
+      r->Invoke("Chain", 5.0f);
+      const char* how = scheduleTyped ? (cancelTyped ? "typed/typed" : "typed/name")
+                                      : (cancelTyped ? "name/typed" : "name/name");
+      EXPECT_TRUE(r->IsInvoking("Ping")) << how;
+      EXPECT_TRUE(r->IsInvoking(&Recorder::Ping)) << how;
+      if (cancelTyped)
+        r->CancelInvoke(&Recorder::Ping);
+      else
+        r->CancelInvoke("Ping");
+      EXPECT_FALSE(r->IsInvoking(&Recorder::Ping)) << how;
+      EXPECT_FALSE(r->IsInvoking("Ping")) << how;
+      EXPECT_TRUE(r->IsInvoking(&Recorder::Chain)) << how;  // other names stay
+    }
+  }
+}
+
+TEST_F(WorldTest, TypedCallsKeepTheTimingOfCallsByName) {
+  // Interleaved with calls by name, in both orders: the frames the calls run in must not
+  // depend on how they were named.
+  auto run = [](bool typed) {
+    std::vector<std::string> calls;
+    gTrace = &calls;
+    World w;
+    auto* a = w.CreateObject("a")->AddComponent<Recorder>("a");
+    auto* b = w.CreateObject("b")->AddComponent<Recorder>("b");
+    calls.clear();
+    if (typed) {
+      a->InvokeRepeating(&Recorder::Ping, 0.05f, 0.05f);
+      b->Invoke(&Recorder::Ping, 0.1f);
+    } else {
+      a->InvokeRepeating("Ping", 0.05f, 0.05f);
+      b->Invoke("Ping", 0.1f);
+    }
+    b->Invoke("Chain", 0.1f);
+    for (int i = 0; i < 30; ++i) {
+      w.Frame(1.0f / 60);
+      calls.push_back("frame");
+    }
+    gTrace = nullptr;
+    return calls;
+  };
+  std::vector<std::string> byName = run(false);
+  EXPECT_EQ(run(true), byName);
+  gTrace = &trace;
+}
+
+TEST_F(WorldTest, TypedCallOfAMethodOutsideTheTableLogsAndDoesNothing) {
+  Recorder* r = MakeRecorder("r");
+  r->Invoke(&Recorder::NotListed, 0);
+  r->InvokeRepeating(&Recorder::NotListed, 0, 0.1f);
+  EXPECT_FALSE(r->IsInvoking());
+  EXPECT_FALSE(r->IsInvoking(&Recorder::NotListed));
+  Frames(10);
+  EXPECT_EQ(r->pings, 0);
+  EXPECT_EQ(GlobalLog().ErrorCount(), 3u);
+  const std::string& line = GlobalLog().Back().text;
+  EXPECT_NE(line.find("Recorder"), std::string::npos) << line;
+  EXPECT_NE(line.find("ENGINE_DEFINE_METHODS"), std::string::npos) << line;
 }
 
 TEST_F(WorldTest, CallScheduledDuringThePassRunsNextFrame) {

@@ -76,15 +76,7 @@ TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
   EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(world.Find("PausePanel"), nullptr);
 
-  // After a speed-up, and during slow time, the pause works and the resume restores.
-  engine::Time::SetTimeScale(1.3f);
-  gui().PauseGame();
-  EXPECT_EQ(engine::Time::timeScale(), 0);
-  Frames(30);
-  gui().PauseGame();
-  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
-  engine::Time::SetTimeScale(1);
-
+  // During slow time, and after a speed-up, the pause works and the resume restores.
   powers().EnableSlowTime();
   Seconds(4);  // 2 s of game time into slow time
   gui().PauseGame();
@@ -96,6 +88,15 @@ TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.75f);
   Seconds(2.5f);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+  runner().transform().SetPosition({0, 0, 4200 + 2.5f});
+  Frame();
+  ASSERT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+  gui().PauseGame();
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  Frames(30);
+  gui().PauseGame();
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
 }
 
 TEST_F(RunScene, PauseWritesNoAdLineOnceAdsAreBoughtOff) {
@@ -272,7 +273,9 @@ TEST_F(RunScene, LosingFocusPausesTheRunAndOnlyAPressResumesIt) {
   Frame();
   EXPECT_EQ(engine::Time::timeScale(), 1);  // before the run starts there is nothing to pause
   StartRun();
-  engine::Time::SetTimeScale(1.3f);
+  runner().transform().SetPosition({0, 0, 4200 + 2.5f});
+  Frame();
+  ASSERT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
   world.PostApplicationFocus(false);
   Frame();
   EXPECT_EQ(engine::Time::timeScale(), 0);

@@ -5,7 +5,6 @@
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/PrefStore.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Canvas.h"
 #include "game/screens/MyButtonScript.h"
 
 using namespace brisko;
@@ -22,7 +21,6 @@ ENGINE_DEFINE_METHODS(Target, engine::Component, ENGINE_OP(Target, Ring))
 
 struct TapScene : ::testing::Test {
   TapScene() {
-    engine::Canvas::screenSize = {540, 960};
     engine::GameObject* cam = world.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::Camera>();

@@ -1,16 +1,18 @@
-#include "engine/physics/PointerPress.h"
+#include "engine/input/PointerPress.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
 void RoutePointerPress(World& world) {
-  if (!world.input().pointerWentDown) return;
+  const InputState& input = world.input();
+  if (!input.pointerWentDown) return;
   Camera* camera = Camera::main();
   if (!camera) return;
-  Camera::Ray ray = camera->ScreenPointToRay(world.input().pointerPosition, Canvas::screenSize);
+  Camera::Ray ray = camera->ScreenPointToRay(input.pointerPosition, input.screenSize);
   auto hit = Physics::Raycast(ray.origin, ray.direction, camera->farClip, true);
   if (!hit || !hit->collider) return;
   GameObject* o = hit->collider->gameObject();

@@ -2,12 +2,12 @@
 // through it finds the nearest collider, and that object's components get OnMouseDown.
 #pragma once
 
-#include "engine/core/World.h"
-
 namespace engine {
 
-// Sends this frame's press to the 3D object under the pointer, if any. The world calls it
-// with the platform events at the start of each frame.
+class World;
+
+// Sends this frame's press to the 3D object under the pointer, if any. WorldPressPass
+// calls it in frame step 1, after the interface has taken the presses that are its own.
 void RoutePointerPress(World& world);
 
 }  // namespace engine

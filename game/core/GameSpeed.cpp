@@ -1,0 +1,84 @@
+#include "game/core/GameSpeed.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/core/Format.h"
+#include "game/runner/PlayerPowerManager.h"
+
+namespace brisko {
+
+ENGINE_DEFINE_NO_METHODS(GameSpeed, engine::Component)
+
+namespace {
+
+struct SpeedUp {
+  int score;
+  float scale;
+};
+constexpr SpeedUp kSpeedUps[] = {{2200, 1.1f}, {4200, 1.3f}, {7300, 1.5f}};
+
+constexpr float kFirstStage = 0.5f;
+constexpr float kSecondStage = 0.75f;
+
+}  // namespace
+
+void GameSpeed::StartAtNormalSpeed() {
+  speedUpLevel_ = 1;
+  slowTime_ = SlowTime::Off;
+  paused_ = false;
+  Run(1);
+}
+
+void GameSpeed::OnDistanceScore(int score) {
+  // Exact equality: a frame that steps over a threshold brings no change.
+  for (const SpeedUp& s : kSpeedUps) {
+    if (s.score != score) continue;
+    speedUpLevel_ = s.scale;
+    if (slowTime_ != SlowTime::Off) {
+      PublishSlowTime();  // slow time brings the new level when it ends
+    } else {
+      Run(speedUpLevel_);
+    }
+    engine::Debug::Log(FormatFloat(timeScale()));
+    return;
+  }
+}
+
+void GameSpeed::BeginSlowTime() {
+  slowTime_ = SlowTime::Half;
+  PublishSlowTime();
+  Run(speedUpLevel_ * kFirstStage);
+}
+
+void GameSpeed::SlowTimeSecondStage() {
+  slowTime_ = SlowTime::ThreeQuarters;
+  Run(kSecondStage * speedUpLevel_);
+}
+
+void GameSpeed::EndSlowTime() {
+  slowTime_ = SlowTime::Off;
+  Run(speedUpLevel_);
+  PublishSlowTime();
+}
+
+void GameSpeed::Pause() {
+  paused_ = true;
+  engine::Time::SetTimeScale(0);
+}
+
+void GameSpeed::Resume() {
+  paused_ = false;
+  engine::Time::SetTimeScale(running_);
+}
+
+void GameSpeed::Run(float scale) {
+  running_ = scale;
+  if (!paused_) engine::Time::SetTimeScale(running_);
+}
+
+void GameSpeed::PublishSlowTime() const {
+  if (PlayerPowerManager* powers = PlayerPowerManager::instance.get())
+    powers->ShowSlowTime(slowTime_ != SlowTime::Off, speedUpLevel_);
+}
+
+}  // namespace brisko
