@@ -35,7 +35,7 @@ const std::set<std::string> kMotion = {"anim", "audio", "tween"};
 // What each layer may include of the engine, besides itself.
 const std::map<std::string, std::set<std::string>>& EngineReach() {
   static const std::set<std::string> kGameReach = {"core", "math", "physics", "anim", "audio", "tween",
-                                                   "gameservice", "ui", "render"};
+                                                   "gameservice", "ui", "render", "input"};
   static const std::map<std::string, std::set<std::string>> reach = {
       {"math", {}},
       {"core", {"math"}},
