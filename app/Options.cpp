@@ -14,7 +14,7 @@ namespace {
 
 enum class Flag {
   Help, Headless, Verbose, Scene, Seed, FixedDt, Seconds, Frames,
-  Script, Dump, Prefs, ScreenshotDir, TestBlocks,
+  Script, Dump, Prefs, ScreenshotDir, TestBlocks, Stats,
 };
 
 struct FlagInfo {
@@ -37,6 +37,7 @@ constexpr std::array kFlags = {
     FlagInfo{"--prefs", Flag::Prefs, true},
     FlagInfo{"--screenshot-dir", Flag::ScreenshotDir, true},
     FlagInfo{"--test-blocks", Flag::TestBlocks, true},
+    FlagInfo{"--stats", Flag::Stats, false},
 };
 
 const FlagInfo* FindFlag(std::string_view name) {
@@ -74,6 +75,7 @@ class Parser {
       case Flag::Help: o.help = true; return true;
       case Flag::Headless: o.headless = true; return true;
       case Flag::Verbose: o.verbose = true; return true;
+      case Flag::Stats: o.stats = true; return true;
       case Flag::Scene: {
         int n = 0;
         if (!Whole(f, value, "a scene build index", n)) return false;
@@ -232,6 +234,8 @@ Options (a value is given as --scene 3 or as --scene=3):
       --screenshot-dir DIR
                          write screenshots into DIR
       --test-blocks FILE take the track blocks from FILE
+      --stats            when a windowed run ends, print its frame times (median,
+                         99th percentile, max), draws a frame and resident memory
 
 Scenario script: one event per line, starting with its TIME in real seconds
 since start (a plain decimal number such as 2 or 1.25).

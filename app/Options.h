@@ -11,6 +11,7 @@ struct Options {
   bool headless = false;
   bool help = false;
   bool verbose = false;                // echo log lines to stderr
+  bool stats = false;                  // --stats: frame times and memory when a windowed run ends
   std::optional<int> scene;            // --scene N: build index, >= 0
   uint64_t seed = 0;                   // --seed N: unsigned decimal
   std::optional<double> fixedDt;       // --fixed-dt S: seconds, > 0 and <= 1

@@ -1,6 +1,11 @@
 #include "app/WindowedRunner.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -11,12 +16,13 @@
 #include "app/GameIdentity.h"
 #include "app/RunSession.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
+#include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace brisko::app {
 
@@ -73,7 +79,70 @@ class Screenshots {
   std::vector<uint8_t> pixels_;
 };
 
+// True once the background open of the sound device has finished; a failure puts the
+// silent back end in its place and says so in the log.
+bool SettleAudio(engine::SdlAudio& audio, bool wait) {
+  std::string error;
+  switch (audio.Settle(error, wait)) {
+    case engine::SdlAudio::State::Opening:
+      return false;
+    case engine::SdlAudio::State::Failed:
+      engine::SetAudioBackend(nullptr);
+      engine::Debug::Log("audio: no output device (" + error + "); running silent");
+      return true;
+    default:
+      return true;
+  }
+}
+
+// Resident set size from /proc (0 where there is none).
+int64_t ResidentKb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+int64_t PeakResidentKb() {
+  rusage usage{};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+// The value below which `share` of the sorted values lie.
+double Percentile(const std::vector<double>& sorted, double share) {
+  if (sorted.empty()) return 0;
+  const auto at = static_cast<size_t>(share * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[std::min(at, sorted.size() - 1)];
+}
+
+void Summarise(std::vector<double>& frameMs, WindowedStats& stats) {
+  std::sort(frameMs.begin(), frameMs.end());
+  stats.frameMsMedian = Percentile(frameMs, 0.5);
+  stats.frameMsP99 = Percentile(frameMs, 0.99);
+  stats.frameMsMax = frameMs.empty() ? 0 : frameMs.back();
+}
+
 }  // namespace
+
+void PrintStats(const WindowedStats& s, std::ostream& out) {
+  char line[256];
+  std::snprintf(line, sizeof line, "stats: %lld frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                static_cast<long long>(s.frames), s.frameMsMedian, s.frameMsP99, s.frameMsMax);
+  out << line;
+  std::snprintf(line, sizeof line, "stats: %d draws a frame (at most %d), %d triangles\n", s.drawCalls,
+                s.maxDrawCalls, s.triangles);
+  out << line;
+  std::snprintf(line, sizeof line, "stats: first frame after %.0f ms\n", s.firstFrameMs);
+  out << line;
+  std::snprintf(line, sizeof line,
+                "stats: resident memory %.1f MB after %lld frames, %.1f MB at the end, peak %.1f MB\n",
+                static_cast<double>(s.residentEarlyKb) / 1024,
+                static_cast<long long>(std::min(s.frames, kEarlyResidentFrame)),
+                static_cast<double>(s.residentEndKb) / 1024, static_cast<double>(s.residentPeakKb) / 1024);
+  out << line;
+}
 
 double MillisecondsSinceProcessStart() {
   return std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count();
@@ -93,6 +162,13 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     err << "brisko: " << error << "\n";
     return 1;
   }
+  // The sound server can take a tenth of a second to answer; the first frame does not wait.
+  engine::SdlAudio audio;
+  AudioBackendScope audioScope;
+  audio.OpenInBackground();
+  engine::SetAudioBackend(&audio);
+  bool audioSettled = false;
+
   engine::Renderer renderer;
   if (!renderer.Init(&error)) {
     err << "brisko: the renderer cannot start: " << error << "\n";
@@ -100,13 +176,8 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   }
   Screenshots screenshots(renderer, options.screenshotDir);
 
-  engine::SdlAudio audio;
-  AudioBackendScope audioScope;
-  if (audio.Open(error)) {
-    engine::SetAudioBackend(&audio);
-  } else {
-    engine::Debug::Log("audio: no output device (" + error + "); running silent");
-  }
+  std::vector<double> frameMs;
+  if (options.stats) frameMs.reserve(static_cast<size_t>(options.frames.value_or(36000)));
 
   session.Start();
   Clock::time_point last = Clock::now();
@@ -118,12 +189,20 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     // The first frame has no previous one to measure from; it lasts a nominal 1/60 s.
     const double realDt =
         session.framesRun() == 0 ? kDefaultHeadlessDt : std::chrono::duration<double>(now - last).count();
+    if (options.stats && session.framesRun() > 0)
+      frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
+    if (!audioSettled) audioSettled = SettleAudio(audio, /*wait=*/false);
     session.RunFrame(realDt);
 
     const int w = platform.drawableWidth(), h = platform.drawableHeight();
     renderer.RenderFrame(session.world(), w, h);
     platform.Present();
+    const engine::Renderer::Stats& drawn = renderer.lastFrameStats();
+    measured.drawCalls = drawn.drawCalls;
+    measured.triangles = drawn.triangles;
+    measured.maxDrawCalls = std::max(measured.maxDrawCalls, drawn.drawCalls);
+    if (session.framesRun() == kEarlyResidentFrame) measured.residentEarlyKb = ResidentKb();
     if (session.framesRun() == 1) {
       measured.firstFrameMs = MillisecondsSinceProcessStart();
       measured.drawableWidth = w;
@@ -138,8 +217,17 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     session.EndFrame();
     if (!session.fixedDt()) platform.WaitIfHidden();
   }
+  // A run shorter than the device takes to open still says how the sound went.
+  if (!audioSettled) SettleAudio(audio, /*wait=*/true);
   session.Finish();
   measured.frames = session.framesRun();
+  measured.residentEndKb = ResidentKb();
+  if (measured.residentEarlyKb == 0) measured.residentEarlyKb = measured.residentEndKb;
+  measured.residentPeakKb = std::max(PeakResidentKb(), measured.residentEndKb);
+  if (options.stats) {
+    Summarise(frameMs, measured);
+    PrintStats(measured, err);
+  }
   if (stats) *stats = measured;
   return 0;
 }

@@ -21,7 +21,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/core/Game.h"
 
@@ -239,42 +240,27 @@ int main(int argc, char** argv) {
   }
 
   using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < 20; ++i) {
-    renderer.RenderFrame(world, width, height);
-    renderer.RedrawLastFrame();
-  }
+  for (int i = 0; i < 20; ++i) renderer.RenderFrame(world, width, height);
   renderer.Finish();
-  std::vector<double> full, bare;
+  std::vector<double> full;
   full.reserve(static_cast<size_t>(frames));
-  bare.reserve(static_cast<size_t>(frames));
   size_t allocationsBefore = allocation_counter::count;
   for (int i = 0; i < frames; ++i) {
     auto t0 = Clock::now();
     renderer.RenderFrame(world, width, height);
     renderer.Finish();
     auto t1 = Clock::now();
-    renderer.RedrawLastFrame();
-    renderer.Finish();
-    auto t2 = Clock::now();
     full.push_back(Milliseconds(t1 - t0));
-    bare.push_back(Milliseconds(t2 - t1));
   }
   const size_t allocations = allocation_counter::count - allocationsBefore;
   renderer.RenderFrame(world, width, height);
   const engine::Renderer::Stats stats = renderer.lastFrameStats();
-  double f = Median(full), b = Median(bare);
+  double f = Median(full);
   int renderers = 0;
-  world.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components())
-      if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get()); r && r->isActiveAndEnabled() && r->enabled)
-        ++renderers;
-  });
+  for (const engine::MeshRenderer* r : engine::MeshRenderer::Enabled()) renderers += r->enabled ? 1 : 0;
   std::printf("scene: %s, %d active mesh renderers, %dx%d, %d frames\n",
               runSceneSeconds >= 0 ? "run scene" : "built-in", renderers, width, height, frames);
   std::printf("renderer frame  %.3f ms (median)\n", f);
-  std::printf("bare loop       %.3f ms (median)\n", b);
-  std::printf("ratio           %.3f (goal <= 1.25)\n", b > 0 ? f / b : 0.0);
   std::printf("draw calls %d, instances %d, triangles %d\n", stats.drawCalls, stats.instances, stats.triangles);
   std::printf("heap allocations in %d measured frames: %zu\n", frames, allocations);
 

@@ -10,6 +10,7 @@
 #include "engine/anim/Rig.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
+#include "game/core/AnimationNames.h"
 
 namespace brisko::content {
 
@@ -223,18 +224,18 @@ std::shared_ptr<const engine::RigDefinition> MakeRunnerRig() {
 
   const Pose contact = RunContact(), passing = RunPassing();
   rig->clips.push_back(
-      Clip("Run", 0.6f, true, {{0.0f, contact}, {0.15f, passing}, {0.3f, Mirror(contact)}, {0.45f, Mirror(passing)}}));
-  rig->clips.push_back(Clip("RunMagnet", 0.6f, true,
+      Clip(clips::kRun, 0.6f, true, {{0.0f, contact}, {0.15f, passing}, {0.3f, Mirror(contact)}, {0.45f, Mirror(passing)}}));
+  rig->clips.push_back(Clip(clips::kRunMagnet, 0.6f, true,
                             {{0.0f, HoldMagnet(contact)},
                              {0.15f, HoldMagnet(passing)},
                              {0.3f, HoldMagnet(Mirror(contact))},
                              {0.45f, HoldMagnet(Mirror(passing))}}));
-  rig->clips.push_back(Clip("StepLeft", 0.25f, false, {{0.0f, passing}, {0.09f, StepLean()}, {0.25f, StepSettle()}}));
-  rig->clips.push_back(Clip("StepRight", 0.25f, false,
+  rig->clips.push_back(Clip(clips::kStepLeft, 0.25f, false, {{0.0f, passing}, {0.09f, StepLean()}, {0.25f, StepSettle()}}));
+  rig->clips.push_back(Clip(clips::kStepRight, 0.25f, false,
                             {{0.0f, Mirror(passing)}, {0.09f, Mirror(StepLean())}, {0.25f, Mirror(StepSettle())}}));
 
   rig->clips.push_back(
-      Clip("Jump", 0.7f, false,
+      Clip(clips::kJump, 0.7f, false,
            {
                // Crouch and spring, arms thrown up.
                {0.0f, Pose{}
@@ -294,7 +295,7 @@ std::shared_ptr<const engine::RigDefinition> MakeRunnerRig() {
                      .Arms({-30, 0, -20}, -50)
                      .Legs(-50, 70)
                      .Root({0, -0.2f, 0});
-  rig->clips.push_back(Clip("Roll", 0.7f, false,
+  rig->clips.push_back(Clip(clips::kRoll, 0.7f, false,
                             {
                                 {0.0f, Pose{}
                                            .Set(kHips, {15, 0, 0})
@@ -310,7 +311,7 @@ std::shared_ptr<const engine::RigDefinition> MakeRunnerRig() {
                                 {0.7f, rollEnd},
                             }));
 
-  rig->clips.push_back(Clip("Flying", 1.0f, true,
+  rig->clips.push_back(Clip(clips::kFlying, 1.0f, true,
                             {
                                 // Arms reaching ahead, legs trailing and fluttering.
                                 {0.0f, Pose{}
@@ -336,7 +337,7 @@ std::shared_ptr<const engine::RigDefinition> MakeRunnerRig() {
 
   // Thrown back onto the ground, arms flung wide.
   rig->clips.push_back(
-      Clip("DeathOne", 1.0f, false,
+      Clip(clips::kDeathOne, 1.0f, false,
            {
                {0.0f, Pose{}.Set(kTorso, {-18, 0, 0}).Set(kHead, {-22, 0, 0}).Arms({-150, 0, -30}, -20).Legs(-10, 10)},
                {0.25f, Pose{}
@@ -381,7 +382,7 @@ std::shared_ptr<const engine::RigDefinition> MakeRunnerRig() {
 
   // Knees give way, a kneel, then face down.
   rig->clips.push_back(
-      Clip("DeathTwo", 1.2f, false,
+      Clip(clips::kDeathTwo, 1.2f, false,
            {
                {0.0f, Pose{}.Set(kTorso, {-15, 0, 0}).Set(kHead, {-15, 0, 0}).Arms({-35, 0, -35}, -30).Legs(-5, 10)},
                {0.3f, Pose{}

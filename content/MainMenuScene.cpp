@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "game/screens/MenuStub.h"
 #include "game/screens/MyButtonScript.h"
+#include "game/core/Tags.h"
+#include "game/core/SceneObjectNames.h"
 
 namespace brisko::content {
 
@@ -38,8 +40,8 @@ engine::Text* Label(GameObject* parent, const char* name, const char* text, Vec2
 void BuildMainMenuScene(engine::World& world) {
   RegisterGameSprites();
   const MapStyle& style = MapStyleFor(0);
-  GameObject* camera = world.CreateObject("Main Camera");
-  camera->SetTag("MainCamera");
+  GameObject* camera = world.CreateObject(names::kMainCamera);
+  camera->SetTag(tags::kMainCamera);
   camera->transform().SetPosition({0, 9, -14});
   AttachCamera(*camera, style);
 

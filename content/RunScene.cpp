@@ -31,6 +31,9 @@
 #include "game/screens/MyButtonScript.h"
 #include "game/track/PowerUpGenerator.h"
 #include "game/track/UpperCoinsScript.h"
+#include "game/core/Tags.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/AnimationNames.h"
 
 namespace brisko::content {
 
@@ -59,12 +62,12 @@ GameObject* MakeCharacter(engine::World& world, const CharacterLook& look) {
   controller->center = {0, kRunnerSize.y / 2, 0};
   Sound(runner, "death");
 
-  GameObject* model = runner->CreateChild("Model");
+  GameObject* model = runner->CreateChild(names::kModel);
   auto* animator = model->AddComponent<engine::Animator>();
   animator->controller = RunnerStateMachine();
   auto* clips = model->AddComponent<engine::Animation>();
   clips->clips = RunnerClips();
-  clips->playAutomatically = "Run";
+  clips->playAutomatically = clips::kRun;
   model->AddComponent<PlayerAnimationController>();
   AttachRunnerLook(*model, look);
 
@@ -74,7 +77,7 @@ GameObject* MakeCharacter(engine::World& world, const CharacterLook& look) {
   AttachJetpackLook(*jetpack);
 
   GameObject* collector = runner->CreateChild("CoinCollector");
-  collector->SetTag("CoinCollector");
+  collector->SetTag(tags::kCoinCollector);
   auto* zone = collector->AddComponent<engine::Collider>();
   zone->isTrigger = true;
   zone->continuous = true;
@@ -107,8 +110,8 @@ void BuildRunScene(engine::World& world, int map) {
   managerObject->AddComponent<GameSpeed>();
 
   GameObject* cameraTarget = world.CreateObject("Camera Target");
-  GameObject* camera = world.CreateObject("Main Camera");
-  camera->SetTag("MainCamera");
+  GameObject* camera = world.CreateObject(names::kMainCamera);
+  camera->SetTag(tags::kMainCamera);
   camera->transform().SetPosition(kCameraStart);
   camera->transform().SetLocalRotation(engine::Quat::Euler({kCameraPitch, 0, 0}));
   engine::AudioSource* music = Sound(camera, "music", true, true);
@@ -124,8 +127,8 @@ void BuildRunScene(engine::World& world, int map) {
   sounds->jumpSound = Sound(sfx->CreateChild("Jump Sound"), "jump");
   sounds->coinCollectSound = Sound(sfx->CreateChild("Coin Sound"), "coin");
   sounds->whopSound = Sound(sfx->CreateChild("Whop Sound"), "whop");
-  sounds->gameOverSound = Sound(world.CreateObject("Game Over Sound"), "death");
-  sounds->buttonTapSound = Sound(world.CreateObject("Button Tap Sound"), "tap");
+  sounds->gameOverSound = Sound(world.CreateObject(names::kGameOverSound), "death");
+  sounds->buttonTapSound = Sound(world.CreateObject(names::kButtonTapSound), "tap");
   Sound(world.CreateObject("TapButton"), "tap");
 
   // Pools: the coin template is set by the run manager; the track's templates here.

@@ -1,18 +1,20 @@
 #include "content/RunnerAnimation.h"
 
+#include "game/core/AnimationNames.h"
+
 namespace brisko::content {
 
 std::shared_ptr<const engine::ClipSet> RunnerClips() {
   static const auto kClips = std::make_shared<const engine::ClipSet>(engine::ClipSet{{
-      {"Run", 0.6f, true},
-      {"RunMagnet", 0.6f, true},
-      {"StepLeft", 0.25f, false},
-      {"StepRight", 0.25f, false},
-      {"Jump", 0.7f, false},
-      {"Roll", 0.7f, false},
-      {"Flying", 1.0f, true},
-      {"DeathOne", 1.0f, false},
-      {"DeathTwo", 1.2f, false},
+      {clips::kRun, 0.6f, true},
+      {clips::kRunMagnet, 0.6f, true},
+      {clips::kStepLeft, 0.25f, false},
+      {clips::kStepRight, 0.25f, false},
+      {clips::kJump, 0.7f, false},
+      {clips::kRoll, 0.7f, false},
+      {clips::kFlying, 1.0f, true},
+      {clips::kDeathOne, 1.0f, false},
+      {clips::kDeathTwo, 1.2f, false},
   }});
   return kClips;
 }
@@ -21,8 +23,8 @@ std::shared_ptr<const engine::AnimatorController> RunnerStateMachine() {
   using engine::AnimatorCondition;
   static const auto kMachine = std::make_shared<const engine::AnimatorController>(engine::AnimatorController{
       "Runner",
-      {"StepLeft", "StepRight", "Jump", "Slide", "Flying", "Dead"},
-      {"Speed"},
+      {params::kStepLeft, params::kStepRight, params::kJump, params::kSlide, params::kFlying, params::kDead},
+      {params::kSpeed},
       {
           {"Idle", "Idle", 1, true, 1.0f},
           {"Run", "Run", 1, true, 0.6f},

@@ -2,12 +2,13 @@
 
 #include "content/MainMenuScene.h"
 #include "content/RunScene.h"
+#include "game/core/SceneObjectNames.h"
 
 namespace brisko::content {
 
 engine::SceneList BuildSceneList() {
   return {
-      {"Main Menu", BuildMainMenuScene},
+      {names::kMainMenuScene, BuildMainMenuScene},
       {"City Run", [](engine::World& w) { BuildRunScene(w, 0); }},
       {"Snow Run", [](engine::World& w) { BuildRunScene(w, 1); }},
   };

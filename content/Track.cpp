@@ -20,6 +20,8 @@
 #include "game/track/SetShaderOffsets.h"
 #include "game/track/PlayObstacleAnimation.h"
 #include "game/track/TranslationScript.h"
+#include "game/core/Tags.h"
+#include "game/core/SceneObjectNames.h"
 
 namespace brisko::content {
 
@@ -47,9 +49,9 @@ void Zone(GameObject& parent, const char* name, const char* tag, Vec3 center, Ve
 // The flanks of a train: a runner changing lane into its side is sent back.
 void SideZones(GameObject& root, float length) {
   const float half = kTrainWidth / 2;
-  Zone(root, "Side Left", "Side Collider", {-(half + 0.5f), kTrainHeight * 0.45f, length / 2 + 0.5f},
+  Zone(root, "Side Left", tags::kSideCollider, {-(half + 0.5f), kTrainHeight * 0.45f, length / 2 + 0.5f},
        {1, kTrainHeight * 0.9f, length - 1});
-  Zone(root, "Side Right", "Side Collider", {half + 0.5f, kTrainHeight * 0.45f, length / 2 + 0.5f},
+  Zone(root, "Side Right", tags::kSideCollider, {half + 0.5f, kTrainHeight * 0.45f, length / 2 + 0.5f},
        {1, kTrainHeight * 0.9f, length - 1});
 }
 
@@ -74,7 +76,7 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
                       // The body is solid (its roof is walked on); the front zone ends the run.
                       Box(root, {0, kTrainHeight / 2, kTrainLength / 2}, {kTrainWidth, kTrainHeight, kTrainLength},
                           false);
-                      Zone(root, "Front", "Train", {0, (kTrainHeight - 0.5f) / 2, 0.25f},
+                      Zone(root, "Front", tags::kTrain, {0, (kTrainHeight - 0.5f) / 2, 0.25f},
                            {kTrainWidth, kTrainHeight - 0.5f, 1.5f});
                       SideZones(root, kTrainLength);
                       Retire(root, kTrainLength);
@@ -94,18 +96,18 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
                      }};
   // Barricades are zones only: touching one ends the run unless the runner is protected.
   t.small = Template{"Small Barigade", false, [s](GameObject& root) {
-                       Zone(root, "Bar", "SmallBarigade", {0, 0.9f, 0.5f}, {kTrainWidth, 1.8f, 1});
+                       Zone(root, "Bar", tags::kSmallBarigade, {0, 0.9f, 0.5f}, {kTrainWidth, 1.8f, 1});
                        Retire(root, 1);
                        AttachSmallBarigadeLook(root, *s);
                      }};
   t.large = Template{"Large Barigade", false, [s](GameObject& root) {
-                       Zone(root, "Bar", "LargeBarigade", {0, 2.6f, 0.5f}, {kTrainWidth, 5.2f, 1});
+                       Zone(root, "Bar", tags::kLargeBarigade, {0, 2.6f, 0.5f}, {kTrainWidth, 5.2f, 1});
                        Retire(root, 1);
                        AttachLargeBarigadeLook(root, *s);
                      }};
   int kind = 0;
-  for (auto [name, tag] : {std::pair{"Magnet", "MagnetPower"}, std::pair{"Slow Time", "SlowTimePower"},
-                           std::pair{"Jetpack", "JatPackPower"}}) {
+  for (auto [name, tag] : {std::pair{"Magnet", tags::kMagnetPower}, std::pair{"Slow Time", tags::kSlowTimePower},
+                           std::pair{"Jetpack", tags::kJatPackPower}}) {
     std::string tagText = tag;
     t.powerUps.push_back(Template{name, true, [tagText, kind](GameObject& root) {
                                     root.SetTag(tagText);
@@ -124,7 +126,7 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
   t.platform = Template{"Platform", true, [s, track](GameObject& root) {
                           Box(root, {0, -0.5f, kPlatformLength / 2}, {3 * kLaneSpacing + 10, 1, kPlatformLength},
                               false);
-                          GameObject* end = root.CreateChild("Spwan Point");
+                          GameObject* end = root.CreateChild(names::kSpwanPoint);
                           end->transform().SetLocalPosition({0, 0, kPlatformLength});
                           GameObject* marker = root.CreateChild("Recycle Marker");
                           marker->transform().SetLocalPosition({0, 0, kPlatformLength});
@@ -302,7 +304,7 @@ const Template& CoinTemplate(const CharacterLook& look) {
     if (!slot) {
       const CharacterLook* l = &look;
       slot = std::make_unique<Template>(Template{"Coin", false, [l](GameObject& root) {
-                                                   root.SetTag("Coin");
+                                                   root.SetTag(tags::kCoin);
                                                    Box(root, {0, 1.2f, 0}, {1.6f, 1.6f, 1.6f}, true);
                                                    // Missed coins go back to the pool too.
                                                    Retire(root, 0);

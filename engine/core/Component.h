@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Methods.h"
 #include "engine/core/Sequence.h"
 
@@ -26,10 +27,17 @@ inline constexpr uint32_t kNoSlot = UINT32_MAX;
 
 class Component {
  public:
+  using EngineComponentClass = Component;
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+
+  // Components come from the block pool, so objects made and destroyed in steady state
+  // reuse the memory of those that went before. (The size passed to delete is that of
+  // the most derived class: the destructor is virtual.)
+  static void* operator new(std::size_t size) { return BlockPool::Components().Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { BlockPool::Components().Free(p, size); }
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;
@@ -51,7 +59,10 @@ class Component {
 
   static const MethodTable& StaticMethods();
   virtual const MethodTable& Methods() const { return StaticMethods(); }
-  std::string_view TypeName() const { return Methods().className; }
+  // The table of the component's own class, kept from when it was attached so that
+  // finding a component by class costs no virtual call.
+  const MethodTable& ClassTable() const { return table_ ? *table_ : Methods(); }
+  std::string_view TypeName() const { return ClassTable().className; }
 
   // True while the object is active in the hierarchy and the component has been enabled.
   bool isActiveAndEnabled() const { return enabledInWorld_; }
@@ -107,6 +118,8 @@ class Component {
  private:
   friend class World;
   friend class GameObject;
+  friend class ObjectRegistry;
+  friend class TimedCallScheduler;
 
   template <typename C>
   const Method* Resolve(void (C::*method)()) const {
@@ -116,9 +129,12 @@ class Component {
     return m;
   }
   void ReportUnlisted() const;
+  // Both forms of CallByName and SendMessage: `text` is null when there is none.
+  bool CallNamed(std::string_view method, const std::string_view* text);
   void InvokeResolved(const Method* method, float delay, float interval);
 
   GameObject* owner_ = nullptr;
+  const MethodTable* table_ = nullptr;
   uint64_t order_ = 0;
   uint32_t hooks_ = 0;
   bool awoken_ = false;
@@ -134,6 +150,15 @@ class Component {
 // Components and behaviours are one kind here; the name reads better in game code.
 using Behaviour = Component;
 using MonoBehaviour = Component;
+
+// `c` as a T when its class is T or derives from T, else null. Class identity is the
+// method table (one per class), so no RTTI is needed; T must declare ENGINE_COMPONENT.
+template <typename T>
+T* ComponentCast(Component* c) {
+  static_assert(std::is_same_v<typename T::EngineComponentClass, std::remove_const_t<T>>,
+                "Finding a component by class needs ENGINE_COMPONENT in that class. Did you forget it?");
+  return c && c->ClassTable().IsA(T::StaticMethods()) ? static_cast<T*>(c) : nullptr;
+}
 
 template <typename T>
 constexpr uint32_t HookMaskOf() {

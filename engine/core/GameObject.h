@@ -79,6 +79,7 @@ class Transform {
   Transform* GetChild(int index) const;
 
  private:
+  friend class GameObject;
   void Touch();
   GameObject* owner_;
   uint64_t stamp_ = 0;
@@ -94,7 +95,7 @@ class GameObject {
   ~GameObject();
 
   const std::string& name() const { return name_; }
-  void SetName(std::string_view n) { name_ = n; }
+  void SetName(std::string_view n);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string_view t) { tag_ = t; }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -119,15 +120,18 @@ class GameObject {
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Components come from the block pool, which "
+                                                                  "does not over-align; drop the alignas.");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c), HookMaskOf<T>());
     return raw;
   }
+  // The first component whose class is T or derives from T.
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
@@ -138,14 +142,28 @@ class GameObject {
       if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  // Appends (does not clear `out`), this object first, then its children in order.
   template <typename T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (GameObject* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
   }
   Component* GetComponentByTypeName(std::string_view className) const;
+
+  // Visits this object and its descendants in hierarchy order (parent before children),
+  // skipping inactive objects and everything below them. `f(GameObject&)` returns true to
+  // stop the walk; VisitActive returns whether it stopped. `f` may change activity and
+  // destroy (deferred), but must not re-parent or create objects in the walked subtree.
+  template <typename F>
+  bool VisitActive(F&& f) {
+    if (!activeInHierarchy_) return false;
+    if (f(*this)) return true;
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (children_[i]->VisitActive(f)) return true;
+    return false;
+  }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Calls the named operation on every component of this object that offers it. Unknown
@@ -156,7 +174,12 @@ class GameObject {
  private:
   friend class World;
   friend class Transform;
+  friend class ObjectRegistry;
+  friend class ObjectNameIndex;
   GameObject(World* world, std::string_view name, ObjectId id);
+  // A freed object is kept by the registry with its storage and later made anew.
+  void Release();
+  void Reuse(std::string_view name, ObjectId id);
   void AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
   void SendMessageImpl(std::string_view method, const std::string_view* text);
 
@@ -173,6 +196,10 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_{this};
+  // The name index's chain.
+  GameObject* nameNext_ = nullptr;
+  GameObject* namePrev_ = nullptr;
+  uint64_t nameHash_ = 0;
 };
 
 template <typename T>

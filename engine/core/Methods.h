@@ -49,12 +49,36 @@ struct MethodTable {
         if (m.memberType == &detail::kMemberType<F> && m.isMember(&member)) return &m;
     return nullptr;
   }
+  // Whether this class is `cls` or derives from it: a walk of the base chain comparing
+  // table addresses (each class has exactly one table).
+  bool IsA(const MethodTable& cls) const {
+    for (const MethodTable* t = this; t; t = t->base)
+      if (t == &cls) return true;
+    return false;
+  }
   bool IsA(std::string_view cls) const {
     for (const MethodTable* t = this; t; t = t->base)
       if (t->className == cls) return true;
     return false;
   }
 };
+
+// Every class's table registers itself at start-up, so that a class name arriving as text
+// (host messages, scripts) is turned into tables once and components are then matched by
+// table address. Classes in different namespaces may share a name: all of them are kept.
+struct ClassesNamed {
+  static constexpr size_t kMax = 4;
+  const MethodTable* tables[kMax] = {};
+  size_t count = 0;
+  bool Match(const MethodTable& cls) const {
+    for (const MethodTable* t = &cls; t; t = t->base)
+      for (size_t i = 0; i < count; ++i)
+        if (t == tables[i]) return true;
+    return false;
+  }
+};
+ClassesNamed FindMethodTables(std::string_view className);
+bool RegisterMethodTable(const MethodTable& table);
 
 namespace detail {
 template <typename F>
@@ -103,6 +127,7 @@ constexpr Method Op(std::string_view name) {
 // In the class body: declares the class's method table and its name.
 #define ENGINE_COMPONENT(Class)                                                               \
  public:                                                                                      \
+  using EngineComponentClass = Class;                                                         \
   static const ::engine::MethodTable& StaticMethods();                                       \
   const ::engine::MethodTable& Methods() const override { return Class::StaticMethods(); }   \
                                                                                               \
@@ -117,11 +142,17 @@ constexpr Method Op(std::string_view name) {
     static const ::engine::Method kOps[] = {__VA_ARGS__};                                   \
     static const ::engine::MethodTable kTable{#Class, kOps, &Base::StaticMethods()};        \
     return kTable;                                                                          \
-  }
+  }                                                                                         \
+  ENGINE_REGISTER_METHODS_(Class)
 
 // In the .cpp: a class that offers no operations by name of its own.
 #define ENGINE_DEFINE_NO_METHODS(Class, Base)                                               \
   const ::engine::MethodTable& Class::StaticMethods() {                                     \
     static const ::engine::MethodTable kTable{#Class, {}, &Base::StaticMethods()};          \
     return kTable;                                                                          \
-  }
+  }                                                                                         \
+  ENGINE_REGISTER_METHODS_(Class)
+
+#define ENGINE_REGISTER_METHODS_(Class)                                                     \
+  [[maybe_unused]] static const bool engineMethodsRegistered_##Class =                      \
+      ::engine::RegisterMethodTable(Class::StaticMethods());

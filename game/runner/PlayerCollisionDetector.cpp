@@ -6,10 +6,12 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/core/GameManager.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/core/Tags.h"
+#include "game/core/AnimationNames.h"
 
 namespace brisko {
 
@@ -17,40 +19,49 @@ ENGINE_DEFINE_METHODS(PlayerCollisionDetector, engine::Component,
                       ENGINE_OP(PlayerCollisionDetector, StopCoinPfxEmition))
 
 namespace {
-void Die(const char* clip) {
+void Die(std::string_view clip) {
   GameManager::instance->GameIsOver();
   // Played on every fatal contact, also after the run has ended.
-  if (auto* a = PlayerScript::instance->playerFBX->GetComponent<engine::Animation>()) a->Play(clip);
+  if (engine::Animation* a = PlayerScript::instance->clips()) a->Play(clip);
 }
 }  // namespace
 
+void PlayerCollisionDetector::Start() {
+  ready_ = Require(*this, GameManager::instance, "run manager") && Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, PlayerPowerManager::instance, "power-up manager") &&
+           Require(*this, GamePlayGUI::instance, "run display");
+  coinSound_ = SoundFxManager::instance ? SoundFxManager::instance->coinCollectSound.get() : nullptr;
+  if (ready_) Note(*this, coinSound_, "coin sound");
+}
+
 void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
+  if (!ready_) return;
   engine::GameObject* o = other.gameObject();
   const std::string_view tag = o->tag();
   if (tag.empty()) return;
   PlayerScript& runner = *PlayerScript::instance;
   const bool jetpack = PlayerPowerManager::instance->isJetpackEnabled;
-  if (tag == "Side Collider") {
+  if (tag == tags::kSideCollider) {
     runner.BounceBackToPreviousLane();
-  } else if (tag == "SmallBarigade") {
-    if (!jetpack) Die("DeathOne");
-  } else if (tag == "LargeBarigade") {
+  } else if (tag == tags::kSmallBarigade) {
+    if (!jetpack) Die(clips::kDeathOne);
+  } else if (tag == tags::kLargeBarigade) {
     // Rolling protects against the large barricade only.
-    if (!jetpack && !runner.isRolling) Die("DeathTwo");
-  } else if (tag == "Train") {
-    if (!jetpack) Die("DeathTwo");
-  } else if (tag == "MagnetPower") {
+    if (!jetpack && !runner.isRolling) Die(clips::kDeathTwo);
+  } else if (tag == tags::kTrain) {
+    if (!jetpack) Die(clips::kDeathTwo);
+  } else if (tag == tags::kMagnetPower) {
     PlayerPowerManager::instance->EnableMagnet();
     engine::Object::Destroy(o);
-  } else if (tag == "SlowTimePower") {
+  } else if (tag == tags::kSlowTimePower) {
     PlayerPowerManager::instance->EnableSlowTime();
     engine::Object::Destroy(o);
-  } else if (tag == "JatPackPower") {
+  } else if (tag == tags::kJatPackPower) {
     PlayerPowerManager::instance->EnableJetPack();
     engine::Object::Destroy(o);
-  } else if (tag == "Coin") {
+  } else if (tag == tags::kCoin) {
     GamePlayGUI::instance->OnCoinCollected();
-    Tolerant("coin sound", [] { SoundFxManager::instance->coinCollectSound->Play(); });
+    if (coinSound_) coinSound_->Play();
     Invoke(&PlayerCollisionDetector::StopCoinPfxEmition, 0.005f);
     o->SetActive(false);
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 
 namespace brisko {
@@ -14,8 +15,13 @@ class PlayerCollisionDetector : public engine::Behaviour {
  public:
   std::string coinPfx;  // unused
 
+  void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void StopCoinPfxEmition() {}
+
+ private:
+  bool ready_ = false;
+  engine::AudioSource* coinSound_ = nullptr;
 };
 
 }  // namespace brisko

@@ -7,6 +7,10 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 
+namespace engine {
+class Animator;
+}  // namespace engine
+
 namespace brisko {
 
 enum class SwipeDirection : int32_t { Up = 0, Left = 1, Right = 2, Down = 3 };
@@ -33,6 +37,10 @@ class SwipeControl : public engine::Behaviour {
   void Swiped(SwipeDirection swipedDirection);
   // Swaps left and right swipes (the bad bone) or puts them back.
   void InvertDirection(bool invert) { invertDirection = invert; }
+
+ private:
+  bool ready_ = false;
+  engine::Animator* model_ = nullptr;
 };
 
 const char* SwipeDirectionName(SwipeDirection d);

@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/Game.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/core/SceneObjectNames.h"
 
 namespace brisko {
 
@@ -28,7 +29,7 @@ void GameOverPopupScript::RestartButtonClicked() {
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
 }
 
-void GameOverPopupScript::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view("Main Menu")); }
+void GameOverPopupScript::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view(names::kMainMenuScene)); }
 
 void PauseScreenScript::Start() {
   instance = this;

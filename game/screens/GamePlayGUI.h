@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -54,8 +55,10 @@ class GamePlayGUI : public engine::Behaviour {
   bool isPaused() const;
 
  private:
+  bool ready_ = false;
   int shownScore_ = -1;
   engine::Ref<GameSpeed> speed_;
+  engine::AudioSource* tapSound_ = nullptr;
 };
 
 }  // namespace brisko

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
+#include "game/core/Tags.h"
 
 namespace brisko {
 
@@ -34,7 +35,7 @@ void CoinScript::Update() {
 
 void CoinScript::OnTriggerEnter(engine::Collider& other) {
   // Only the moment of entry counts: a coin already inside when the magnet starts stays.
-  if (other.gameObject()->CompareTag("CoinCollector") && PlayerPowerManager::instance->isMagnetEnabled)
+  if (other.gameObject()->CompareTag(tags::kCoinCollector) && PlayerPowerManager::instance->isMagnetEnabled)
     moveCoinTowardsPlayer = true;
 }
 

@@ -27,6 +27,11 @@ class PlatformManager : public engine::Behaviour {
   void Start() override;
   void RePosition(engine::GameObject* platformObject);
   engine::Sequence GenerateInitialPlatforms();
+
+ private:
+  // Moves `spawnPoint` to the far end of `p`; a platform without one stops the loop.
+  bool FindFarEnd(engine::GameObject& p);
+  bool ready_ = true;
 };
 
 // The recycle marker on a platform: once behind the camera, its platform goes to the front.

@@ -11,7 +11,7 @@ ENGINE_DEFINE_NO_METHODS(PlayAnimationScript, engine::Component)
 void PlayObstacleAnimation::OnEnable() { InvokeRepeating(&PlayObstacleAnimation::CheckForCameraPosition, 1, 0.2f); }
 
 void PlayObstacleAnimation::CheckForCameraPosition() {
-  if (transform().position().z >= MainCameraZ()) return;
+  if (!BehindCamera(*this)) return;
   PlayAnim();
   CancelInvoke(&PlayObstacleAnimation::CheckForCameraPosition);
 }

@@ -190,7 +190,7 @@ TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
   const std::string help = UsageText();
   for (const char* word : {"-h", "--help", "--headless", "--verbose", "--scene", "--seed", "--fixed-dt",
                            "--seconds", "--frames", "--script", "--dump", "--prefs", ":memory:",
-                           "--screenshot-dir", "--test-blocks", "down", "up", "key", "message", "click",
+                           "--screenshot-dir", "--test-blocks", "--stats", "down", "up", "key", "message", "click",
                            "dump", "@ClassName", "\"Main Camera\"", "#"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }

@@ -222,6 +222,41 @@ TEST_F(WindowTest, ARunPrintsNothingUnlessVerboseThenTellsWhenTheFirstFrameCame)
   EXPECT_NE(verbose.err.find("540x960"), std::string::npos) << verbose.err;
 }
 
+TEST_F(WindowTest, StatsTellFrameTimesDrawsAndMemoryWhenTheRunEnds) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  RunResult r = RunOffscreen(std::string(kFixed) + "--frames 6 --stats");
+  ASSERT_EQ(r.status, 0) << r.err;
+  double median = -1, p99 = -1, max = -1, first = -1, early = -1, end = -1, peak = -1;
+  int frames = 0, draws = 0, mostDraws = 0, triangles = 0, earlyFrames = 0;
+  for (const std::string& line : Lines(r.err)) {
+    // Each line is read into its own fields only when all of them match.
+    const char* l = line.c_str();
+    int n = 0;
+    double d[4];
+    if (std::sscanf(l, "stats: %d frames, frame time median %lf ms, p99 %lf ms, max %lf ms", &n, &d[0], &d[1],
+                    &d[2]) == 4)
+      frames = n, median = d[0], p99 = d[1], max = d[2];
+    int i[3];
+    if (std::sscanf(l, "stats: %d draws a frame (at most %d), %d triangles", &i[0], &i[1], &i[2]) == 3)
+      draws = i[0], mostDraws = i[1], triangles = i[2];
+    if (std::sscanf(l, "stats: first frame after %lf ms", &d[0]) == 1) first = d[0];
+    if (std::sscanf(l, "stats: resident memory %lf MB after %d frames, %lf MB at the end, peak %lf MB", &d[0], &n,
+                    &d[1], &d[2]) == 4)
+      early = d[0], earlyFrames = n, end = d[1], peak = d[2];
+  }
+  EXPECT_EQ(frames, 6) << r.err;
+  EXPECT_GT(median, 0);
+  EXPECT_LE(median, p99);
+  EXPECT_LE(p99, max);
+  EXPECT_GT(draws, 1);  // more than the sky
+  EXPECT_GE(mostDraws, draws);
+  EXPECT_GT(triangles, draws);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(earlyFrames, 6);  // a run shorter than the early mark samples at its end
+  EXPECT_GT(early, 0);
+  EXPECT_GE(peak, end);
+}
+
 TEST_F(WindowTest, WithoutAFixedStepTheRunFollowsTheClock) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   const auto start = std::chrono::steady_clock::now();

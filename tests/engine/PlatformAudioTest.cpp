@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/SdlAudio.h"
+#include "engine/audio/SoftwareMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlAudio.h"
 
 namespace {
 
@@ -229,6 +230,50 @@ TEST(PlatformAudioTest, TheSdlBackEndOpensADeviceOrSaysWhyNot) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(audio.isOpen());
     EXPECT_EQ(audio.Play("platform-test-tone", 1.0f, false), 0);
+  }
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
+// Start-up does not wait for the device: sounds played while it opens are kept and the
+// outcome is told once, on the game thread.
+TEST(PlatformAudioTest, OpeningInTheBackgroundKeepsSoundsAndTellsHowItWent) {
+  using State = engine::SdlAudio::State;
+  auto settle = [](engine::SdlAudio& audio, std::string& error) {
+    State s = audio.Settle(error);
+    for (int i = 0; i < 5000 && s == State::Opening; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      s = audio.Settle(error);
+    }
+    return s;
+  };
+  engine::RegisterClip(Constant(0.1f, 22050, 22050, "platform-background-tone"));
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    engine::SdlAudio audio;
+    audio.OpenInBackground();
+    const int voice = audio.Play("platform-background-tone", 1.0f, true);  // before the device is there
+    EXPECT_NE(voice, 0);
+    std::string error;
+    EXPECT_EQ(settle(audio, error), State::Open) << error;
+    EXPECT_TRUE(audio.isOpen());
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_EQ(audio.Settle(error), State::Open);
+  }
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    engine::SdlAudio audio;
+    audio.OpenInBackground();
+    std::string error;
+    EXPECT_EQ(settle(audio, error), State::Failed);
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_EQ(audio.Settle(error), State::Closed);  // said once
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(audio.Play("platform-background-tone", 1.0f, false), 0);
+  }
+  {
+    engine::SdlAudio audio;  // going away while still opening waits for the opener
+    audio.OpenInBackground();
   }
   ::unsetenv("SDL_AUDIODRIVER");
 }

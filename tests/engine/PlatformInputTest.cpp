@@ -134,9 +134,11 @@ TEST(PlatformInputTest, TheFirstFingerIsThePointerAndItsMouseEchoIsIgnored) {
   EXPECT_FALSE(in.pointerCameUp);
   EXPECT_TRUE(in.pointerHeld);
   EXPECT_FLOAT_EQ(in.pointerPosition.x, 270.0f);
+  EXPECT_FALSE(in.pointerMoved) << "the second finger's motion is not the pointer's";
 
   p.Handle(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), &in);
   EXPECT_FLOAT_EQ(in.pointerPosition.x, 540.0f);
+  EXPECT_TRUE(in.pointerMoved);
   p.Handle(Finger(SDL_FINGERUP, 7, 0.5f, 0.0f), &in);
   EXPECT_TRUE(in.pointerCameUp);
   EXPECT_FALSE(in.pointerHeld);

@@ -9,7 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/ui/Canvas.h"
 
 namespace {

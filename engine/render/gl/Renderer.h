@@ -1,8 +1,10 @@
 // Draws a world with OpenGL ES 3.0: instanced meshes lit by the sun with shadows, fog and
 // the curved-world bend, a sky gradient, the scene's 3D texts and the interface on top.
-// It only reads the scene. One renderer per GL context; every call needs that context
-// current. A TextMesh is drawn centred on its object, facing the camera, with an em of
-// characterSize / 2 world units (times the object's scale).
+// The frame builder gathers each frame into a plain description; this back end only
+// uploads and submits that description. It only reads the scene. One renderer per GL
+// context; every call needs that context current. A TextMesh is drawn centred on its
+// object, facing the camera, with an em of characterSize / 2 world units (times the
+// object's scale).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/PngWriter.h"
+#include "engine/render/FrameDescription.h"
 
 namespace engine {
 
@@ -18,13 +20,18 @@ class World;
 
 class Renderer {
  public:
+  // Frames drawn to the window that may be queued to the driver at once; the next waits
+  // for the frame before last, so a driver that pipelines frames cannot pile up memory.
+  static constexpr int kMaxFramesInFlight = 2;
+
   Renderer();
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Needs a current GL ES 3 context; compiles shaders, makes meshes and textures. False,
-  // with the reason in `error`, when the context cannot do what the renderer needs.
+  // Needs a current GL ES 3 context; compiles every program, uploads meshes and textures
+  // (with their mip levels made on the CPU). False, with the reason in `error`, when the
+  // context cannot do what the renderer needs.
   bool Init(std::string* error);
   // Draws the frame into the default framebuffer (0) at width x height pixels.
   void RenderFrame(World& world, int width, int height);
@@ -32,16 +39,11 @@ class Renderer {
   // False when the context cannot make a target that large.
   bool RenderToPixels(World& world, int width, int height, std::vector<uint8_t>& rgba);
 
-  struct Stats {
-    int drawCalls = 0;  // every draw of the frame: shadow, scene, sky, texts, interface
-    int triangles = 0;
-    int instances = 0;  // meshes drawn in the scene pass
-  };
+  using Stats = render::FrameDescription::Counts;
   const Stats& lastFrameStats() const;
+  // The last frame as it was built and submitted.
+  const render::FrameDescription& lastFrame() const;
 
-  // Issues the last RenderFrame's GL work again from the buffers already uploaded, reading
-  // nothing from the scene: the floor under what a frame costs, for benchmarks.
-  void RedrawLastFrame();
   // Waits until the GPU has finished everything issued so far (for timing).
   void Finish();
 

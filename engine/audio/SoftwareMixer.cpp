@@ -1,13 +1,9 @@
-#include "engine/audio/SdlAudio.h"
-
-#include <SDL.h>
+#include "engine/audio/SoftwareMixer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-
-#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -203,82 +199,5 @@ void SoftwareMixer::Mix(float* stereo, int frames) {
   }
   releasing_.clear();
 }
-
-// ---------------------------------------------------------------------------------------
-// SDL device
-
-SdlAudio::SdlAudio() = default;
-
-SdlAudio::~SdlAudio() { Close(); }
-
-void SdlAudio::Callback(void* self, uint8_t* stream, int length) {
-  auto* audio = static_cast<SdlAudio*>(self);
-  const int frames = length / static_cast<int>(2 * sizeof(float));
-  audio->mixer_->Mix(reinterpret_cast<float*>(stream), frames);
-}
-
-bool SdlAudio::Open(std::string& error) {
-  Close();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
-  subsystem_ = true;
-  SDL_AudioSpec want{};
-  want.freq = 48000;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 512;  // about 10 ms: a jump sounds with the jump
-  want.callback = &SdlAudio::Callback;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  // Format and channels stay as asked (SDL converts); the rate may be the device's own,
-  // which the mixer resamples to.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) {
-    error = SDL_GetError();
-    Close();
-    return false;
-  }
-  // The callback cannot run before the device is unpaused, so the mixer is in place first.
-  mixer_ = std::make_unique<SoftwareMixer>(have.freq);
-  device_ = device;
-  SDL_PauseAudioDevice(device_, 0);
-  return true;
-}
-
-void SdlAudio::Close() {
-  // Closing waits for a callback that is running, so the mixer can go after it.
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  device_ = 0;
-  mixer_.reset();
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  subsystem_ = false;
-}
-
-int SdlAudio::Play(std::string_view clip, float volume, bool loop) {
-  if (!mixer_) return 0;
-  const SoundClip* c = FindClip(clip);
-  if (!c) {
-    if (std::find(missingReported_.begin(), missingReported_.end(), clip) == missingReported_.end()) {
-      missingReported_.emplace_back(clip);
-      Debug::LogError("audio: no clip named '" + std::string(clip) + "'");
-    }
-    return 0;
-  }
-  return mixer_->Play(*c, volume, loop);
-}
-
-void SdlAudio::Stop(int voice) {
-  if (mixer_) mixer_->Stop(voice);
-}
-
-void SdlAudio::SetVolume(int voice, float volume) {
-  if (mixer_) mixer_->SetVolume(voice, volume);
-}
-
-bool SdlAudio::IsPlaying(int voice) const { return mixer_ && mixer_->IsPlaying(voice); }
-
-void SdlAudio::Vibrate() { Debug::Log("vibrate"); }
 
 }  // namespace engine

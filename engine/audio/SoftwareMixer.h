@@ -1,16 +1,15 @@
-// Sound through SDL: one output device fed by a software mixer. The mixer runs on SDL's
-// audio thread, the only other thread of the game, so everything it shares with the game
-// passes through one short-held mutex: commands go one way, finished voices the other.
+// A software mixer of mono clips into interleaved stereo float, for an audio device whose
+// callback runs on a thread of its own. Everything it shares between the game thread and
+// that thread passes through one short-held mutex: commands go one way, finished voices the
+// other.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/audio/ClipLibrary.h"
 
 namespace engine {
@@ -101,38 +100,6 @@ class SoftwareMixer {
   std::vector<int> releasing_;
   Voice voices_[kMaxVoices];
   uint64_t nextOrder_ = 1;
-};
-
-// The AudioBackend of the windowed game: the default output device, 48 kHz (or what the
-// device offers) stereo float.
-class SdlAudio final : public AudioBackend {
- public:
-  SdlAudio();
-  ~SdlAudio() override;
-  SdlAudio(const SdlAudio&) = delete;
-  SdlAudio& operator=(const SdlAudio&) = delete;
-
-  // Opens the device and starts it. False, with SDL's reason, when there is none; the
-  // caller then keeps the silent back end.
-  bool Open(std::string& error);
-  void Close();
-  bool isOpen() const { return device_ != 0; }
-  int sampleRate() const { return mixer_ ? mixer_->outputRate() : 0; }
-
-  int Play(std::string_view clip, float volume, bool loop) override;
-  void Stop(int voice) override;
-  void SetVolume(int voice, float volume) override;
-  bool IsPlaying(int voice) const override;
-  // A desktop cannot shake; the log shows it was asked for.
-  void Vibrate() override;
-
- private:
-  static void Callback(void* self, uint8_t* stream, int length);
-
-  uint32_t device_ = 0;
-  bool subsystem_ = false;
-  std::unique_ptr<SoftwareMixer> mixer_;
-  std::vector<std::string> missingReported_;
 };
 
 }  // namespace engine
