@@ -15,12 +15,12 @@
 #include "game/core/SceneObjectNames.h"
 #include "game/core/AnimationNames.h"
 #include "game/core/LogMarkers.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 
 ENGINE_DEFINE_METHODS(GameManager, engine::Component, ENGINE_OP(GameManager, StartGame),
                       ENGINE_OP(GameManager, GameIsOver))
-ENGINE_DEFINE_NO_METHODS(SoundFxManager, engine::Component)
 
 void GameManager::Awake() { instance = this; }
 

@@ -57,19 +57,4 @@ class GameManager : public engine::Behaviour {
   engine::AudioSource* music_ = nullptr;
 };
 
-// The scene's holder of the sound sources the runner and its contacts play.
-class SoundFxManager : public engine::Behaviour {
-  ENGINE_COMPONENT(SoundFxManager)
- public:
-  static inline engine::Ref<SoundFxManager> instance;
-  engine::Ref<engine::AudioSource> gameMusic;
-  engine::Ref<engine::AudioSource> buttonTapSound;
-  engine::Ref<engine::AudioSource> jumpSound;
-  engine::Ref<engine::AudioSource> coinCollectSound;
-  engine::Ref<engine::AudioSource> gameOverSound;
-  engine::Ref<engine::AudioSource> whopSound;
-
-  void Awake() override { instance = this; }
-};
-
 }  // namespace brisko

@@ -12,6 +12,7 @@
 #include "game/screens/GamePlayGUI.h"
 #include "game/core/Tags.h"
 #include "game/core/AnimationNames.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 

@@ -13,7 +13,7 @@ namespace brisko {
 class PlayerCollisionDetector : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerCollisionDetector)
  public:
-  std::string coinPfx;  // unused
+  std::string coinPfx;  // kept with the field list scenes are written against; nothing reads it
 
   void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;

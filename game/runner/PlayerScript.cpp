@@ -16,6 +16,7 @@
 #include "game/core/SceneObjectNames.h"
 #include "game/core/AnimationNames.h"
 #include "game/core/LogMarkers.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 

@@ -36,7 +36,7 @@ class PlayerScript : public engine::Behaviour {
   bool isRolling = false;
   float yPos = 0;
   float gravity = 0;
-  engine::Ref<engine::GameObject> dog;  // unused
+  engine::Ref<engine::GameObject> dog;  // kept with the field list scenes are written against; nothing reads it
   engine::Vec3 moveDirection{};
   bool hasJumpedFromGround = false;
   bool jumpJustPressed = false;

@@ -18,9 +18,11 @@ enum class SwipeDirection : int32_t { Up = 0, Left = 1, Right = 2, Down = 3 };
 class SwipeControl : public engine::Behaviour {
   ENGINE_COMPONENT(SwipeControl)
  public:
-  float maxTimeToConsiderSwipe = 1;        // unused: a swipe has no time limit
-  float minDistanceToConsiderSwipe = 0.5f;  // unused: the limit is the fixed 20 pixels
-  std::string goSound;                      // unused
+  // These three are kept with the field list scenes are written against; nothing reads
+  // them (a swipe has no time limit, and its length limit is the fixed 20 pixels).
+  float maxTimeToConsiderSwipe = 1;
+  float minDistanceToConsiderSwipe = 0.5f;
+  std::string goSound;
   bool invertDirection = false;
   float touchStartingTime = 0;
   float touchEndingTime = 0;

@@ -25,6 +25,8 @@ class GamePlayGUI : public engine::Behaviour {
   int score = 0;
   int coinsCollected = 0;
   engine::Ref<engine::GameObject> gameOverScreenPrefab;
+  // pausePrefab, ScorePanel, CoinsPanel, PauseScore, BriskoAnim and Player are kept with
+  // the field list scenes are written against; no operation of the display reads them.
   engine::Ref<engine::GameObject> pausePrefab;
   engine::Ref<engine::GameObject> pauseButton;
   engine::Ref<engine::GameObject> ScorePanel, CoinsPanel;

@@ -11,8 +11,6 @@
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(PlatformManager, engine::Component)
-ENGINE_DEFINE_METHODS(DestroyPointOnPlatform, engine::Component,
-                      ENGINE_OP(DestroyPointOnPlatform, CheckForCameraPosition))
 
 bool PlatformManager::FindFarEnd(engine::GameObject& p) {
   engine::GameObject* end = p.FindChild(names::kSpwanPoint);
@@ -45,12 +43,6 @@ void PlatformManager::RePosition(engine::GameObject* platformObject) {
   if (!FindFarEnd(*platformObject)) return;
   BlockManager::instance->GenerateBlock(platformObject->transform().position());
   PowerUpGenerator::instance->GenerateRandomPower(spawnPoint);
-}
-
-void DestroyPointOnPlatform::Start() { InvokeRepeating(&DestroyPointOnPlatform::CheckForCameraPosition, 1, 1); }
-
-void DestroyPointOnPlatform::CheckForCameraPosition() {
-  if (BehindCamera(*this)) PlatformManager::instance->RePosition(gameObject()->parent());
 }
 
 }  // namespace brisko

@@ -34,12 +34,4 @@ class PlatformManager : public engine::Behaviour {
   bool ready_ = true;
 };
 
-// The recycle marker on a platform: once behind the camera, its platform goes to the front.
-class DestroyPointOnPlatform : public engine::Behaviour {
-  ENGINE_COMPONENT(DestroyPointOnPlatform)
- public:
-  void Start() override;
-  void CheckForCameraPosition();
-};
-
 }  // namespace brisko

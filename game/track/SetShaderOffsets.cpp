@@ -8,9 +8,6 @@
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(SetShaderOffsets, engine::Component)
-ENGINE_DEFINE_NO_METHODS(DestroyOnStart, engine::Component)
-ENGINE_DEFINE_NO_METHODS(DoNotDistroy, engine::Component)
-ENGINE_DEFINE_NO_METHODS(DestroySnowBall, engine::Component)
 
 void SetShaderOffsets::Start() {
   if (engine::SceneManager::GetActiveScene().buildIndex != 1) return;
@@ -20,11 +17,5 @@ void SetShaderOffsets::Start() {
     return;
   r->sharedMaterial->SetVector("_QOffset", GameManager::instance->platformCurveAmount);
 }
-
-void DestroyOnStart::Awake() { engine::Object::Destroy(gameObject()); }
-
-void DoNotDistroy::Start() { engine::Object::DontDestroyOnLoad(gameObject()); }
-
-void DestroySnowBall::Start() { engine::Object::Destroy(gameObject(), 3); }
 
 }  // namespace brisko
