@@ -19,6 +19,7 @@
 #include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
@@ -165,6 +166,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   std::future<void> assets = std::async(std::launch::async, [&renderer] {
     renderer.PrepareAssets();
     content::RegisterSounds();
+    engine::MakeAllClips();
     content::RegisterGameSprites();
   });
   engine::PlatformOptions windowOptions;

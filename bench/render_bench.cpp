@@ -10,7 +10,8 @@
 //   peak resident memory at most 64 MB above the bare loop's
 //   resident memory flat (within 2 MB) from frame 1000 to the end
 //
-//   brisko_render_bench [--frames N] [--scene N]      (default 10000 frames, scene 1)
+//   brisko_render_bench [--frames N] [--scene N] [--game PATH] [--bare PATH]
+//   (default 10000 frames, scene 1, the brisko and brisko_bare_loop of this build)
 //
 // Exits 1 when the game could not run, 0 otherwise (speed depends on the machine, so the
 // goals are reported, not enforced).
@@ -109,10 +110,13 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 int main(int argc, char** argv) {
   long frames = 10000;
   int scene = 1;
+  std::string gameBinary = BRISKO_BINARY, bareBinary = BARE_LOOP_BINARY;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--frames") frames = std::max(1L, std::atol(argv[i + 1]));
     else if (flag == "--scene") scene = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--game") gameBinary = argv[i + 1];
+    else if (flag == "--bare") bareBinary = argv[i + 1];
     else {
       std::fprintf(stderr, "render_bench: unknown flag %s\n", flag.c_str());
       return 2;
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
 
   double gamePeak = 0, barePeak = 0;
-  const int gameStatus = Run({BRISKO_BINARY, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt",
+  const int gameStatus = Run({gameBinary, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt",
                               "0.0166667", "--frames", std::to_string(frames), "--prefs", ":memory:", "--test-blocks",
                               (dir / "side.blocks").string(), "--script", (dir / "tap.script").string(), "--stats"},
                              env, dir / "game.txt", gamePeak);
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int bareStatus =
-      Run({BARE_LOOP_BINARY, "--draws", std::to_string(game.draws), "--triangles", std::to_string(game.triangles),
+      Run({bareBinary, "--draws", std::to_string(game.draws), "--triangles", std::to_string(game.triangles),
            "--frames", std::to_string(frames)},
           env, dir / "bare.txt", barePeak);
   Figures bare = Parse(Read(dir / "bare.txt"), "bare");
