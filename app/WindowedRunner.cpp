@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -15,7 +16,10 @@
 
 #include "app/GameIdentity.h"
 #include "app/RunSession.h"
+#include "content/Sounds.h"
+#include "content/Sprites.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
@@ -154,11 +158,24 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   if (int status = session.Open(options, /*windowed=*/true, err)) return status;
 
   engine::SdlPlatform platform;
+  // Declared after the platform so that it goes while the GL context is still there.
+  engine::Renderer renderer;
+  // Pixels, meshes, sounds and sprites are made on the CPU while SDL makes the window and
+  // the context; the scene, built after the join, finds the sounds and sprites made. The
+  // future's destructor waits, whichever way this function returns.
+  std::future<void> assets = std::async(std::launch::async, [&renderer] {
+    renderer.PrepareAssets();
+    content::RegisterSounds();
+    engine::MakeAllClips();
+    content::RegisterGameSprites();
+  });
   engine::PlatformOptions windowOptions;
   windowOptions.title = kGameTitle;
   windowOptions.vsync = !options.fixedDt;
   std::string error;
-  if (!platform.Open(windowOptions, error)) {
+  const bool windowOpen = platform.Open(windowOptions, error);
+  assets.get();
+  if (!windowOpen) {
     err << "brisko: " << error << "\n";
     return 1;
   }
@@ -169,7 +186,6 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   engine::SetAudioBackend(&audio);
   bool audioSettled = false;
 
-  engine::Renderer renderer;
   if (!renderer.Init(&error)) {
     err << "brisko: the renderer cannot start: " << error << "\n";
     return 1;

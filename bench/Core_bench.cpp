@@ -1,10 +1,11 @@
-// Per-frame costs of the engine core: dispatching Update, the timed-call scheduler and a
-// pool scan.
+// Per-frame costs of the engine core: dispatching Update, the timed-call scheduler, finding
+// components, object churn (with its heap allocations) and a pool scan.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "game/core/ObjectPooling.h"
 
@@ -79,6 +80,31 @@ void BM_GetComponent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetComponent);
+
+// Making and destroying a small tree of objects with components (three objects, four
+// components, a repeating call) each frame; "allocs_per_cycle" counts heap allocations
+// after a warm-up, which steady-state churn must keep at zero.
+void BM_ObjectChurn(benchmark::State& state) {
+  engine::World world;
+  engine::Template tmpl{"Churn", true, [](engine::GameObject& root) {
+                          root.AddComponent<Ticker>()->InvokeRepeating("Tick", 0.5f, 0.5f);
+                          root.AddComponent<Marker>();
+                          root.CreateChild("Left")->AddComponent<Ticker>();
+                          root.CreateChild("Right")->AddComponent<Marker>();
+                        }};
+  auto cycle = [&] {
+    engine::GameObject* o = world.Instantiate(tmpl);
+    world.Frame(1.0f / 60);
+    world.Destroy(o);
+    world.Frame(1.0f / 60);
+  };
+  for (int i = 0; i < 64; ++i) cycle();
+  const std::size_t before = allocation_counter::count;
+  for (auto _ : state) cycle();
+  state.counters["allocs_per_cycle"] =
+      static_cast<double>(allocation_counter::count - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ObjectChurn);
 
 // A pool whose objects are all in use but the last: one full scan per request.
 void BM_PoolScan(benchmark::State& state) {

@@ -1,281 +1,180 @@
-// Frame cost of the renderer against a bare loop: a run-like scene of about 600 mesh
-// renderers drawn at 540x960 in SDL's offscreen driver (llvmpipe here), then the same GL
-// work replayed from the already-uploaded buffers with no scene reading. The ratio is what
-// walking the scene, culling, sorting and uploading add on top of the drawing itself.
+// The shipped windowed game against an independent bare loop, in SDL's offscreen driver
+// (Mesa's llvmpipe here). Runs `brisko` itself on a living run (a tap starts it, the track
+// has hazards in the side lanes only, so the runner never dies) with --stats, then the bare
+// SDL2 + GLES 3 loop (bench/bare_loop.cpp) drawing the same number of draws and triangles
+// as the game's last frame, each as a process of its own, and prints each figure beside
+// the bare loop's and its goal:
+//   frame time (median) at most 1.25 times the bare loop's
+//   at most 150 draws a frame
+//   first frame at most 200 ms after the bare loop's
+//   peak resident memory at most 64 MB above the bare loop's
+//   resident memory flat (within 2 MB) from frame 1000 to the end
 //
-//   brisko_render_bench [--frames N] [--width W] [--height H] [--png FILE [--scale S]]
-//                       [--run-scene SECONDS]
+//   brisko_render_bench [--frames N] [--scene N] [--game PATH] [--bare PATH]
+//   (default 10000 frames, scene 1, the brisko and brisko_bare_loop of this build)
 //
-// --run-scene draws the game's own run scene, started with a tap, after playing it headless
-// for SECONDS instead of the built-in scene; --png also writes the frame (S times the size) as PNG.
-#include <algorithm>
-#include <chrono>
+// Exits 1 when the game could not run, 0 otherwise (speed depends on the machine, so the
+// goals are reported, not enforced).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
-#include "content/SceneList.h"
-#include "engine/core/World.h"
-#include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/render/PngWriter.h"
-#include "engine/render/gl/Renderer.h"
-#include "engine/ui/Text.h"
-#include "game/core/Game.h"
-
-// Heap allocations are counted (bench/AllocationCounter.h) to show the renderer makes none
-// per frame once warmed up.
+namespace fs = std::filesystem;
 
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::MakeMaterial;
-using engine::MaterialRef;
-using engine::MeshKind;
-using engine::ProceduralTexture;
-using engine::Quat;
-using engine::Vec3;
+struct Figures {
+  long frames = 0;
+  double median = 0, p99 = 0, max = 0, firstFrameMs = 0;
+  int draws = 0, mostDraws = 0, triangles = 0;
+  double earlyMb = 0, endMb = 0, peakMb = 0;
+  bool ok = false;
+  std::string output;
+};
 
-engine::MeshRenderer* Mesh(GameObject* o, MeshKind kind, Vec3 size, const MaterialRef& m, Vec3 offset = {}) {
-  auto* r = o->AddComponent<engine::MeshRenderer>();
-  r->mesh = kind;
-  r->size = size;
-  r->offset = offset;
-  r->sharedMaterial = m;
-  return r;
-}
-
-MaterialRef Curved(Color c, ProceduralTexture t = ProceduralTexture::None, Color tint = {0, 0, 0, 1},
-                   engine::Vec2 scale = {1, 1}) {
-  MaterialRef m = MakeMaterial(c, t);
-  m->textureTint = tint;
-  m->textureScale = scale;
-  m->SetVector("_QOffset", {0, -0.0009f, 0, 0});
-  return m;
-}
-
-// Track, rails, buildings, trees, trains, barricades, ramps, coins and a runner, laid
-// out like a stretch of the run.
-void BuildScene(engine::World& world) {
-  GameObject* cam = world.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->transform().SetPosition({0, 9, -14});
-  cam->transform().SetRotation(Quat::Euler({14, 0, 0}));
-  cam->AddComponent<engine::Camera>();
-  GameObject* sun = world.CreateObject("Sun");
-  sun->transform().SetRotation(Quat::Euler({50, -35, 0}));
-  sun->AddComponent<engine::Light>()->intensity = 1.05f;
-  auto* look = world.CreateObject("Look")->AddComponent<engine::SceneLook>();
-  look->skyTop = {0.30f, 0.62f, 0.98f, 1};
-  look->skyHorizon = {0.80f, 0.92f, 1.0f, 1};
-  look->fogColor = {0.80f, 0.90f, 1.0f, 1};
-  look->ambient = {0.50f, 0.53f, 0.60f, 1};
-
-  MaterialRef ground = Curved({0.55f, 0.42f, 0.30f, 1}, ProceduralTexture::Planks, {0.52f, 0.50f, 0.48f, 1}, {1, 8});
-  MaterialRef gravel = Curved({0.62f, 0.60f, 0.56f, 1}, ProceduralTexture::Noise, {0.3f, 0.28f, 0.25f, 1}, {6, 20});
-  MaterialRef rail = Curved({0.75f, 0.75f, 0.80f, 1});
-  rail->specular = 0.8f;
-  MaterialRef brick = Curved({0.85f, 0.45f, 0.32f, 1}, ProceduralTexture::Bricks, {0.9f, 0.85f, 0.78f, 1}, {3, 4});
-  MaterialRef tower = Curved({0.95f, 0.85f, 0.55f, 1}, ProceduralTexture::Windows, {0.35f, 0.55f, 0.85f, 1}, {4, 6});
-  MaterialRef bulb = Curved({1, 0.95f, 0.8f, 1});
-  bulb->emission = {0.6f, 0.55f, 0.4f, 1};
-  MaterialRef leaves = Curved({0.25f, 0.70f, 0.30f, 1});
-  MaterialRef trunk = Curved({0.50f, 0.32f, 0.18f, 1});
-  MaterialRef trainRed = Curved({0.90f, 0.20f, 0.18f, 1}, ProceduralTexture::Windows, {0.25f, 0.35f, 0.5f, 1}, {6, 1});
-  trainRed->emission = {0.4f, 0.35f, 0.2f, 1};
-  MaterialRef trainGreen =
-      Curved({0.20f, 0.70f, 0.35f, 1}, ProceduralTexture::Windows, {0.25f, 0.35f, 0.5f, 1}, {6, 1});
-  MaterialRef roof = Curved({0.85f, 0.85f, 0.88f, 1});
-  MaterialRef barrier = Curved({0.95f, 0.95f, 0.95f, 1}, ProceduralTexture::Stripes, {0.95f, 0.30f, 0.15f, 1}, {1, 2});
-  MaterialRef rampMat = Curved({0.95f, 0.75f, 0.25f, 1}, ProceduralTexture::Checker, {0.3f, 0.3f, 0.3f, 1}, {2, 4});
-  MaterialRef coin = Curved({1.0f, 0.80f, 0.15f, 1});
-  coin->emission = {0.25f, 0.18f, 0.0f, 1};
-  coin->specular = 1.0f;
-  MaterialRef body = Curved({0.95f, 0.45f, 0.10f, 1});
-  MaterialRef skin = Curved({0.96f, 0.78f, 0.62f, 1});
-  MaterialRef glow = Curved({1.0f, 0.9f, 0.4f, 0.8f}, ProceduralTexture::Glow);
-  glow->transparent = true;
-  glow->unlit = true;
-
-  const float lane = 7, seg = 20;
-  const int segments = 22;
-  for (int s = 0; s < segments; ++s) {
-    float z = static_cast<float>(s) * seg;
-    GameObject* block = world.CreateObject("Block");
-    block->transform().SetPosition({0, 0, z});
-    Mesh(block, MeshKind::Box, {3 * lane + 2, 0.5f, seg}, ground, {0, -0.25f, 0});
-    Mesh(block, MeshKind::Box, {14, 0.4f, seg}, gravel, {-3 * lane + 1.5f, -0.2f, 0});
-    Mesh(block, MeshKind::Box, {14, 0.4f, seg}, gravel, {3 * lane - 1.5f, -0.2f, 0});
-    for (int l = -1; l <= 1; ++l)
-      for (float side : {-1.4f, 1.4f})
-        Mesh(block, MeshKind::Box, {0.3f, 0.3f, seg}, rail, {static_cast<float>(l) * lane + side, 0.15f, 0});
-    for (float x : {-26.0f, 26.0f}) {
-      float h = 18 + static_cast<float>((s * 7 + (x > 0 ? 3 : 0)) % 5) * 6;
-      Mesh(block, MeshKind::Box, {12, h, 16}, (s + (x > 0)) % 2 ? brick : tower, {x, h / 2, 0});
+// Runs `args` with `env` added, its output into `log`; fills the peak resident memory the
+// kernel counted for it.
+int Run(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& log,
+        double& peakMb) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::FILE* out = std::fopen(log.c_str(), "w");
+    if (out) {
+      dup2(fileno(out), 1);
+      dup2(fileno(out), 2);
     }
-    GameObject* lamp = block->CreateChild("Lamp");
-    lamp->transform().SetLocalPosition({(s % 2) ? 12.0f : -12.0f, 0, -5});
-    Mesh(lamp, MeshKind::Cylinder, {0.3f, 7, 0.3f}, rail, {0, 3.5f, 0});
-    Mesh(lamp, MeshKind::Sphere, {0.9f, 0.9f, 0.9f}, bulb, {0, 7.2f, 0});
-    GameObject* tree = block->CreateChild("Tree");
-    tree->transform().SetLocalPosition({(s % 2) ? -16.0f : 16.0f, 0, 5});
-    Mesh(tree, MeshKind::Cylinder, {0.8f, 3, 0.8f}, trunk, {0, 1.5f, 0});
-    Mesh(tree, MeshKind::Cone, {4, 7, 4}, leaves, {0, 6, 0});
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    std::perror(argv[0]);
+    _exit(127);
   }
-  for (int t = 0; t < 10; ++t) {
-    GameObject* train = world.CreateObject("Train");
-    float x = static_cast<float>((t % 3) - 1) * lane;
-    train->transform().SetPosition({x, 0, 40 + static_cast<float>(t) * 38});
-    Mesh(train, MeshKind::Box, {5, 8, 20}, t % 2 ? trainRed : trainGreen, {0, 4.4f, 0});
-    auto* top = Mesh(train, MeshKind::Cylinder, {4.6f, 19.5f, 1.6f}, roof, {0, 8.4f, 0});
-    top->rotation = Quat::Euler({90, 0, 0});
-  }
-  for (int b = 0; b < 14; ++b) {
-    GameObject* bar = world.CreateObject("Barricade");
-    bar->transform().SetPosition({static_cast<float>((b % 3) - 1) * lane, 0, 25 + static_cast<float>(b) * 29});
-    Mesh(bar, MeshKind::Box, {5, 1.2f, 0.6f}, barrier, {0, 2.2f, 0});
-    Mesh(bar, MeshKind::Box, {0.4f, 2.2f, 0.4f}, rail, {-2, 1.1f, 0});
-    Mesh(bar, MeshKind::Box, {0.4f, 2.2f, 0.4f}, rail, {2, 1.1f, 0});
-  }
-  for (int r = 0; r < 4; ++r) {
-    GameObject* ramp = world.CreateObject("Ramp");
-    ramp->transform().SetPosition({static_cast<float>(r % 3 - 1) * lane, 0, 70 + static_cast<float>(r) * 90});
-    Mesh(ramp, MeshKind::Ramp, {5, 8, 16}, rampMat, {0, 4, 0});
-  }
-  for (int row = 0; row < 24; ++row) {
-    float x = static_cast<float>((row % 3) - 1) * lane;
-    for (int c = 0; c < 8; ++c) {
-      GameObject* coinObject = world.CreateObject("Coin");
-      coinObject->transform().SetPosition({x, 1.5f, 12 + static_cast<float>(row) * 18 + static_cast<float>(c) * 2});
-      coinObject->transform().SetRotation(Quat::Euler({0, static_cast<float>(c) * 22.5f, 0}));
-      Mesh(coinObject, MeshKind::CoinDisc, {1.4f, 1.4f, 0.22f}, coin);
-    }
-  }
-  GameObject* runner = world.CreateObject("Runner");
-  runner->transform().SetPosition({0, 0, 2});
-  Mesh(runner, MeshKind::Capsule, {1.2f, 2.4f, 1.0f}, body, {0, 1.4f, 0});
-  Mesh(runner, MeshKind::Sphere, {0.9f, 0.9f, 0.9f}, skin, {0, 3.0f, 0});
-  Mesh(runner, MeshKind::Torus, {1.2f, 1.2f, 1.2f}, coin, {0, 4.0f, 0});
-  Mesh(runner, MeshKind::Quad, {3, 3, 1}, glow, {0, 4.0f, -1});
-  GameObject* score = cam->CreateChild("Score Text");
-  score->transform().SetLocalPosition({-1.6f, 3.6f, 8});
-  auto* text = score->AddComponent<engine::TextMesh>();
-  text->text = "12345";
-  text->characterSize = 1;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-double Milliseconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
+std::string Read(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+// Reads the lines both programs print, "stats: ..." from brisko and "bare: ..." from the
+// bare loop.
+Figures Parse(const std::string& text, const char* prefix) {
+  Figures f;
+  f.output = text;
+  std::istringstream in(text);
+  std::string line;
+  const std::string p = std::string(prefix) + ": ";
+  int hits = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind(p, 0) != 0) continue;
+    const char* l = line.c_str() + p.size();
+    long n = 0;
+    int a = 0, b = 0, c = 0;
+    double x = 0, y = 0, z = 0;
+    if (std::sscanf(l, "%ld frames, frame time median %lf ms, p99 %lf ms, max %lf ms", &n, &x, &y, &z) == 4)
+      f.frames = n, f.median = x, f.p99 = y, f.max = z, ++hits;
+    else if (std::sscanf(l, "%d draws a frame (at most %d), %d triangles", &a, &b, &c) == 3)
+      f.draws = a, f.mostDraws = b, f.triangles = c, ++hits;
+    else if (std::sscanf(l, "%d draws a frame, %d triangles", &a, &c) == 2)
+      f.draws = f.mostDraws = a, f.triangles = c, ++hits;
+    else if (std::sscanf(l, "first frame after %lf ms", &x) == 1)
+      f.firstFrameMs = x, ++hits;
+    else if (std::sscanf(l, "resident memory %lf MB after %ld frames, %lf MB at the end", &x, &n, &y) == 3)
+      f.earlyMb = x, f.endMb = y, ++hits;
+  }
+  f.ok = hits == 4;
+  return f;
 }
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 200, width = 540, height = 960, scale = 1;
-  double runSceneSeconds = -1;
-  std::string png;
+  long frames = 10000;
+  int scene = 1;
+  std::string gameBinary = BRISKO_BINARY, bareBinary = BARE_LOOP_BINARY;
   for (int i = 1; i + 1 < argc; i += 2) {
-    std::string flag = argv[i];
-    if (flag == "--frames")
-      frames = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--width")
-      width = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--height")
-      height = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--png")
-      png = argv[i + 1];
-    else if (flag == "--scale")
-      scale = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--run-scene")
-      runSceneSeconds = std::atof(argv[i + 1]);
+    const std::string flag = argv[i];
+    if (flag == "--frames") frames = std::max(1L, std::atol(argv[i + 1]));
+    else if (flag == "--scene") scene = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--game") gameBinary = argv[i + 1];
+    else if (flag == "--bare") bareBinary = argv[i + 1];
     else {
       std::fprintf(stderr, "render_bench: unknown flag %s\n", flag.c_str());
       return 2;
     }
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::SdlPlatform platform;
-  engine::PlatformOptions options;
-  options.width = width;
-  options.height = height;
-  options.vsync = false;
-  std::string error;
-  if (!platform.Open(options, error)) {
-    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+  const fs::path dir = fs::temp_directory_path() / ("brisko_render_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream blocks(dir / "side.blocks");
+    blocks << "# hazards in the side lanes only\n"
+              "Train,Train,None,Barigade,None,SlantTrain,Train,None,None | "
+              "None,None,None,None,None,None,None,None,None | "
+              "None,Barigade,None,Train,Train,None,None,Barigade,None\n";
+    std::ofstream script(dir / "tap.script");
+    script << "0.5 down 270 480\n0.55 up 270 480\n";
+  }
+  const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+
+  double gamePeak = 0, barePeak = 0;
+  const int gameStatus = Run({gameBinary, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt",
+                              "0.0166667", "--frames", std::to_string(frames), "--prefs", ":memory:", "--test-blocks",
+                              (dir / "side.blocks").string(), "--script", (dir / "tap.script").string(), "--stats"},
+                             env, dir / "game.txt", gamePeak);
+  Figures game = Parse(Read(dir / "game.txt"), "stats");
+  if (gameStatus != 0 || !game.ok) {
+    std::fprintf(stderr, "render_bench: brisko did not run (status %d):\n%s", gameStatus, game.output.c_str());
+    fs::remove_all(dir);
     return 1;
   }
-  engine::Renderer renderer;
-  if (!renderer.Init(&error)) {
-    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+  const int bareStatus =
+      Run({bareBinary, "--draws", std::to_string(game.draws), "--triangles", std::to_string(game.triangles),
+           "--frames", std::to_string(frames)},
+          env, dir / "bare.txt", barePeak);
+  Figures bare = Parse(Read(dir / "bare.txt"), "bare");
+  fs::remove_all(dir);
+  if (bareStatus != 0 || !bare.ok) {
+    std::fprintf(stderr, "render_bench: the bare loop did not run (status %d):\n%s", bareStatus, bare.output.c_str());
     return 1;
   }
+  game.peakMb = gamePeak;
+  bare.peakMb = barePeak;
 
-  engine::World world({1, nullptr});
-  if (runSceneSeconds >= 0) {
-    world.SetSceneList(brisko::content::BuildSceneList());
-    brisko::Game::OnLaunch();
-    if (!world.LoadSceneImmediately(1)) return 2;
-    for (int f = 0; f < static_cast<int>(runSceneSeconds * 60); ++f) {
-      // A tap half a second in starts the run.
-      engine::InputState& in = world.input();
-      in.pointerPosition = {static_cast<float>(width) / 2, static_cast<float>(height) / 2};
-      in.pointerWentDown = f == 30;
-      in.pointerHeld = f >= 30 && f < 33;
-      in.pointerCameUp = f == 33;
-      world.Frame(1.0f / 60);
-      world.input().BeginFrame();
-    }
-  } else {
-    BuildScene(world);
-    world.Frame(1.0f / 60);
-  }
-
-  using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < 20; ++i) renderer.RenderFrame(world, width, height);
-  renderer.Finish();
-  std::vector<double> full;
-  full.reserve(static_cast<size_t>(frames));
-  size_t allocationsBefore = allocation_counter::count;
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = Clock::now();
-    renderer.RenderFrame(world, width, height);
-    renderer.Finish();
-    auto t1 = Clock::now();
-    full.push_back(Milliseconds(t1 - t0));
-  }
-  const size_t allocations = allocation_counter::count - allocationsBefore;
-  renderer.RenderFrame(world, width, height);
-  const engine::Renderer::Stats stats = renderer.lastFrameStats();
-  double f = Median(full);
-  int renderers = 0;
-  for (const engine::MeshRenderer* r : engine::MeshRenderer::Enabled()) renderers += r->enabled ? 1 : 0;
-  std::printf("scene: %s, %d active mesh renderers, %dx%d, %d frames\n",
-              runSceneSeconds >= 0 ? "run scene" : "built-in", renderers, width, height, frames);
-  std::printf("renderer frame  %.3f ms (median)\n", f);
-  std::printf("draw calls %d, instances %d, triangles %d\n", stats.drawCalls, stats.instances, stats.triangles);
-  std::printf("heap allocations in %d measured frames: %zu\n", frames, allocations);
-
-  if (!png.empty()) {
-    std::vector<uint8_t> pixels;
-    if (!renderer.RenderToPixels(world, width * scale, height * scale, pixels)) {
-      std::fprintf(stderr, "render_bench: cannot render %dx%d\n", width * scale, height * scale);
-      return 1;
-    }
-    if (!engine::WritePng(png, width * scale, height * scale, pixels, &error)) {
-      std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-      return 1;
-    }
-    std::printf("wrote %s\n", png.c_str());
-  }
-  renderer.Shutdown();
+  const double ratio = bare.median > 0 ? game.median / bare.median : 0;
+  const double gameGrowth = game.endMb - game.earlyMb, bareGrowth = bare.endMb - bare.earlyMb;
+  std::printf("scene %d, 540x960, %ld frames each, SDL offscreen driver\n", scene, frames);
+  std::printf("%-28s %12s %12s   %s\n", "", "game", "bare loop", "goal");
+  std::printf("%-28s %9.2f ms %9.2f ms   ratio %.2f <= 1.25: %s\n", "frame time, median", game.median, bare.median,
+              ratio, Verdict(ratio <= 1.25));
+  std::printf("%-28s %9.2f ms %9.2f ms\n", "frame time, p99", game.p99, bare.p99);
+  std::printf("%-28s %9.2f ms %9.2f ms\n", "frame time, max", game.max, bare.max);
+  std::printf("%-28s %12d %12d   <= 150: %s (at most %d in the run)\n", "draws a frame", game.draws, bare.draws,
+              Verdict(game.mostDraws <= 150), game.mostDraws);
+  std::printf("%-28s %12d %12d\n", "triangles a frame", game.triangles, bare.triangles);
+  std::printf("%-28s %9.0f ms %9.0f ms   <= bare + 200 ms: %s\n", "first frame after", game.firstFrameMs,
+              bare.firstFrameMs, Verdict(game.firstFrameMs <= bare.firstFrameMs + 200));
+  std::printf("%-28s %9.1f MB %9.1f MB   <= bare + 64 MB: %s\n", "peak resident memory", game.peakMb, bare.peakMb,
+              Verdict(game.peakMb <= bare.peakMb + 64));
+  std::printf("%-28s %+9.1f MB %+9.1f MB   within 2 MB: %s\n", "resident, frame 1000 to end", gameGrowth,
+              bareGrowth, Verdict(gameGrowth <= 2));
   return 0;
 }

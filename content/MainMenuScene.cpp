@@ -11,6 +11,7 @@
 #include "game/screens/MyButtonScript.h"
 #include "game/core/Tags.h"
 #include "game/core/SceneObjectNames.h"
+#include "game/screens/CaptureScreen.h"
 
 namespace brisko::content {
 

@@ -34,6 +34,10 @@
 #include "game/core/Tags.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/AnimationNames.h"
+#include "game/screens/CaptureScreen.h"
+#include "game/screens/PauseScreenScript.h"
+#include "game/runner/CameraEffects.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko::content {
 

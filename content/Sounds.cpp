@@ -40,9 +40,16 @@ void Glide(std::vector<float>& out, size_t start, float seconds, float f0, float
   }
 }
 
-void Register(const char* name, std::vector<float> samples) {
+engine::SoundClip Clip(std::vector<float> samples) {
   for (float& s : samples) s = std::fmax(-1.0f, std::fmin(1.0f, s));
-  engine::RegisterClip({name, kRate, std::move(samples)});
+  return {"", kRate, std::move(samples)};
+}
+
+// Samples are made when the clip is first played (or at the window's start-up), never in
+// a headless run.
+template <typename Make>
+void Register(const char* name, Make make) {
+  engine::RegisterClipMaker(name, [make] { return Clip(make()); });
 }
 
 std::vector<float> Music() {
@@ -74,36 +81,49 @@ std::vector<float> Music() {
 }  // namespace
 
 void RegisterSounds() {
-  if (engine::FindClip("music")) return;
-  Register("music", Music());
+  if (engine::HasClip("music")) return;
+  Register("music", Music);
 
-  auto jump = Samples(0.18f);
-  Glide(jump, 0, 0.18f, 380, 900, 0.5f, 10, true);
-  Register("jump", std::move(jump));
+  Register("jump", [] {
+    auto jump = Samples(0.18f);
+    Glide(jump, 0, 0.18f, 380, 900, 0.5f, 10, true);
+    return jump;
+  });
 
-  auto coin = Samples(0.22f);
-  Glide(coin, 0, 0.07f, 1319, 1319, 0.4f, 8);
-  Glide(coin, static_cast<size_t>(0.06f * kRate), 0.16f, 1976, 1976, 0.4f, 14);
-  Register("coin", std::move(coin));
+  Register("coin", [] {
+    auto coin = Samples(0.22f);
+    Glide(coin, 0, 0.07f, 1319, 1319, 0.4f, 8);
+    Glide(coin, static_cast<size_t>(0.06f * kRate), 0.16f, 1976, 1976, 0.4f, 14);
+    return coin;
+  });
 
-  auto death = Samples(0.7f);
-  Glide(death, 0, 0.7f, 300, 60, 0.5f, 4, true);
-  Noise n;
-  for (size_t i = 0; i < death.size(); ++i) death[i] += n.Next() * 0.3f * std::exp(-7.0f * i / kRate);
-  Register("death", std::move(death));
+  Register("death", [] {
+    auto death = Samples(0.7f);
+    Glide(death, 0, 0.7f, 300, 60, 0.5f, 4, true);
+    Noise n;
+    for (size_t i = 0; i < death.size(); ++i) death[i] += n.Next() * 0.3f * std::exp(-7.0f * i / kRate);
+    return death;
+  });
 
-  auto tap = Samples(0.05f);
-  Glide(tap, 0, 0.05f, 1800, 1200, 0.35f, 60);
-  Register("tap", std::move(tap));
+  Register("tap", [] {
+    auto tap = Samples(0.05f);
+    Glide(tap, 0, 0.05f, 1800, 1200, 0.35f, 60);
+    return tap;
+  });
 
-  auto whop = Samples(0.25f);
-  Glide(whop, 0, 0.25f, 160, 70, 0.6f, 12);
-  Register("whop", std::move(whop));
+  Register("whop", [] {
+    auto whop = Samples(0.25f);
+    Glide(whop, 0, 0.25f, 160, 70, 0.6f, 12);
+    return whop;
+  });
 
-  auto power = Samples(0.45f);
-  const float notes[4] = {523.3f, 659.3f, 784.0f, 1046.5f};
-  for (int i = 0; i < 4; ++i) Glide(power, static_cast<size_t>(i * 0.09f * kRate), 0.12f, notes[i], notes[i], 0.35f, 10, true);
-  Register("powerup", std::move(power));
+  Register("powerup", [] {
+    auto power = Samples(0.45f);
+    const float notes[4] = {523.3f, 659.3f, 784.0f, 1046.5f};
+    for (int i = 0; i < 4; ++i)
+      Glide(power, static_cast<size_t>(i * 0.09f * kRate), 0.12f, notes[i], notes[i], 0.35f, 10, true);
+    return power;
+  });
 }
 
 }  // namespace brisko::content

@@ -1,9 +1,10 @@
-// The game's sounds, made at start-up: the run's music loop and its effects.
+// The game's sounds, made by code: the run's music loop and its effects.
 #pragma once
 
 namespace brisko::content {
 
-// Makes the clips once per process and hands them to the audio layer.
+// Hands the clips to the audio layer once per process; each clip's samples are made when
+// it is first played (the window makes them all at start-up, off the main thread).
 void RegisterSounds();
 
 }  // namespace brisko::content

@@ -22,6 +22,9 @@
 #include "game/track/TranslationScript.h"
 #include "game/core/Tags.h"
 #include "game/core/SceneObjectNames.h"
+#include "game/track/RotationScript.h"
+#include "game/track/DestroyPointOnPlatform.h"
+#include "game/track/BlockScript.h"
 
 namespace brisko::content {
 

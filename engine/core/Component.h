@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Methods.h"
 #include "engine/core/Sequence.h"
 
@@ -31,6 +32,12 @@ class Component {
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
+
+  // Components come from the block pool, so objects made and destroyed in steady state
+  // reuse the memory of those that went before. (The size passed to delete is that of
+  // the most derived class: the destructor is virtual.)
+  static void* operator new(std::size_t size) { return BlockPool::Components().Allocate(size); }
+  static void operator delete(void* p, std::size_t size) { BlockPool::Components().Free(p, size); }
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const;
@@ -111,6 +118,8 @@ class Component {
  private:
   friend class World;
   friend class GameObject;
+  friend class ObjectRegistry;
+  friend class TimedCallScheduler;
 
   template <typename C>
   const Method* Resolve(void (C::*method)()) const {
@@ -120,6 +129,8 @@ class Component {
     return m;
   }
   void ReportUnlisted() const;
+  // Both forms of CallByName and SendMessage: `text` is null when there is none.
+  bool CallNamed(std::string_view method, const std::string_view* text);
   void InvokeResolved(const Method* method, float delay, float interval);
 
   GameObject* owner_ = nullptr;

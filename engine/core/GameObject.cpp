@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -121,10 +122,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
-  World& world = *o->world_;
+  ObjectRegistry& objects = o->world_->objects_;
   bool wasActive = o->activeInHierarchy_;
-  world.Detach(*o);
-  world.Attach(*o, np);
+  objects.Detach(*o);
+  objects.Attach(*o, np);
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -134,9 +135,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (o->constructing_) return;
   bool nowActive = o->activeSelf_ && (!np || np->activeInHierarchy_);
   if (nowActive && !wasActive)
-    world.ActivateTree(*o);
+    objects.ActivateTree(*o);
   else if (!nowActive && wasActive)
-    world.DeactivateTree(*o);
+    objects.DeactivateTree(*o);
 }
 
 Transform* Transform::Find(std::string_view name) const {
@@ -158,9 +159,32 @@ GameObject::GameObject(World* world, std::string_view name, ObjectId id) : world
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetActive(bool active) { world_->SetActive(*this, active); }
+void GameObject::Release() {
+  components_.clear();
+  children_.clear();
+  tag_.clear();
+  parent_ = nullptr;
+}
 
-GameObject* GameObject::CreateChild(std::string_view name, bool active) { return world_->NewObject(name, active, this); }
+void GameObject::Reuse(std::string_view name, ObjectId id) {
+  name_ = name;
+  id_ = id;
+  activeSelf_ = true;
+  activeInHierarchy_ = pendingDestroy_ = dontDestroyOnLoad_ = constructing_ = false;
+  transform_.localPosition_ = {};
+  transform_.localRotation_ = {};
+  transform_.localScale_ = {1, 1, 1};
+  // A fresh stamp: nothing that saw the object's previous life may take it as unchanged.
+  transform_.Touch();
+}
+
+void GameObject::SetName(std::string_view n) { world_->objects_.Rename(*this, n); }
+
+void GameObject::SetActive(bool active) { world_->objects_.SetActive(*this, active); }
+
+GameObject* GameObject::CreateChild(std::string_view name, bool active) {
+  return world_->objects_.Create(name, active, this);
+}
 
 GameObject* GameObject::FindChild(std::string_view name) const {
   for (GameObject* c : children_)
@@ -169,7 +193,7 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t hooks) {
-  world_->AttachComponent(*this, std::move(c), hooks);
+  world_->objects_.AttachComponent(*this, std::move(c), hooks);
 }
 
 Component* GameObject::GetComponentByTypeName(std::string_view className) const {
@@ -190,10 +214,7 @@ void GameObject::SendMessageImpl(std::string_view method, const std::string_view
     Component* c = components_[i].get();
     if (!c->Methods().Find(method)) continue;
     received = true;
-    if (text)
-      c->CallByName(method, *text);
-    else
-      c->CallByName(method);
+    c->CallNamed(method, text);
     if (!world_->Resolve(self)) return;
   }
   if (!received)
@@ -232,31 +253,18 @@ void Component::CancelInvoke() { world().CancelCalls(*this); }
 bool Component::IsInvoking(std::string_view method) const { return world().HasCall(*this, method); }
 bool Component::IsInvoking() const { return world().HasCall(*this); }
 
-bool Component::CallByName(std::string_view method) {
-  const Method* m = Methods().Find(method);
-  if (!m) {
-    Debug::LogError(std::string(TypeName()) + " has no operation '" + std::string(method) + "'");
-    return false;
-  }
-  if (m->takesText) {
-    Debug::LogError(std::string(TypeName()) + "." + std::string(method) + " needs a text argument");
-    return false;
-  }
-  world().Guard(this, m->name.data(), [&] { m->fn(*this, {}); });
-  return true;
-}
+bool Component::CallByName(std::string_view method) { return CallNamed(method, nullptr); }
 
-bool Component::CallByName(std::string_view method, std::string_view text) {
+bool Component::CallByName(std::string_view method, std::string_view text) { return CallNamed(method, &text); }
+
+bool Component::CallNamed(std::string_view method, const std::string_view* text) {
   const Method* m = Methods().Find(method);
-  if (!m) {
-    Debug::LogError(std::string(TypeName()) + " has no operation '" + std::string(method) + "'");
-    return false;
-  }
-  if (!m->takesText) {
-    Debug::LogError(std::string(TypeName()) + "." + std::string(method) + " takes no text argument");
-    return false;
-  }
-  world().Guard(this, m->name.data(), [&] { m->fn(*this, text); });
+  ENGINE_FAIL_IF_V(!m, false, std::string(TypeName()) + " has no operation '" + std::string(method) + "'");
+  ENGINE_FAIL_IF_V(m->takesText && !text, false,
+                   std::string(TypeName()) + "." + std::string(method) + " needs a text argument");
+  ENGINE_FAIL_IF_V(!m->takesText && text, false,
+                   std::string(TypeName()) + "." + std::string(method) + " takes no text argument");
+  GuardedCall(this, m->name.data(), [&] { m->fn(*this, text ? *text : std::string_view{}); });
   return true;
 }
 

@@ -79,6 +79,7 @@ class Transform {
   Transform* GetChild(int index) const;
 
  private:
+  friend class GameObject;
   void Touch();
   GameObject* owner_;
   uint64_t stamp_ = 0;
@@ -94,7 +95,7 @@ class GameObject {
   ~GameObject();
 
   const std::string& name() const { return name_; }
-  void SetName(std::string_view n) { name_ = n; }
+  void SetName(std::string_view n);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string_view t) { tag_ = t; }
   bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -119,6 +120,8 @@ class GameObject {
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Components come from the block pool, which "
+                                                                  "does not over-align; drop the alignas.");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c), HookMaskOf<T>());
@@ -171,7 +174,12 @@ class GameObject {
  private:
   friend class World;
   friend class Transform;
+  friend class ObjectRegistry;
+  friend class ObjectNameIndex;
   GameObject(World* world, std::string_view name, ObjectId id);
+  // A freed object is kept by the registry with its storage and later made anew.
+  void Release();
+  void Reuse(std::string_view name, ObjectId id);
   void AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
   void SendMessageImpl(std::string_view method, const std::string_view* text);
 
@@ -188,6 +196,10 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_{this};
+  // The name index's chain.
+  GameObject* nameNext_ = nullptr;
+  GameObject* namePrev_ = nullptr;
+  uint64_t nameHash_ = 0;
 };
 
 template <typename T>

@@ -12,15 +12,9 @@
 #include <exception>
 #include <utility>
 
-namespace engine {
+#include "engine/core/BlockPool.h"
 
-// Coroutine frames come from size-classed free lists that never give memory back, so a
-// game in steady state starts sequences without touching the heap.
-namespace framepool {
-void* Allocate(std::size_t size);
-void Free(void* p, std::size_t size);
-std::size_t BlocksAllocated();
-}  // namespace framepool
+namespace engine {
 
 enum class WaitKind : unsigned char { None, NextFrame, GameSeconds, RealSeconds };
 
@@ -37,8 +31,10 @@ class Sequence {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
-    static void* operator new(std::size_t size) { return framepool::Allocate(size); }
-    static void operator delete(void* p, std::size_t size) { framepool::Free(p, size); }
+    // Coroutine frames come from the block pool: starting sequences in steady state does
+    // not touch the heap.
+    static void* operator new(std::size_t size) { return BlockPool::Sequences().Allocate(size); }
+    static void operator delete(void* p, std::size_t size) { BlockPool::Sequences().Free(p, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

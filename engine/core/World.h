@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectRegistry.h"
 #include "engine/core/Random.h"
+#include "engine/core/SequenceRunner.h"
 #include "engine/core/Template.h"
+#include "engine/core/TimedCallScheduler.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -69,8 +73,9 @@ class World {
   void Destroy(GameObject* object);
   void Destroy(GameObject* object, float delay);
   void DontDestroyOnLoad(GameObject* object);
-  // First active object with exactly this name.
-  GameObject* Find(std::string_view name) const;
+  // First active object with exactly this name (in hierarchy order when several are);
+  // an index lookup, not a walk.
+  GameObject* Find(std::string_view name) const { return objects_.Find(name); }
   // First active and enabled component whose class is (or derives from) `className`.
   Component* FindComponentByTypeName(std::string_view className) const;
   // First component of class T (or derived) on an active object, in hierarchy order.
@@ -83,25 +88,22 @@ class World {
   // Every object, active or not, in hierarchy order.
   template <typename F>
   void ForEachObject(F&& f) const {
-    for (GameObject* root : roots_) ForEachIn(*root, f);
+    for (GameObject* root : objects_.roots()) ForEachIn(*root, f);
   }
   // Active objects in hierarchy order; see GameObject::VisitActive. Returns whether `f`
   // stopped the walk.
   template <typename F>
   bool VisitActive(F&& f) const {
-    for (size_t i = 0; i < roots_.size(); ++i)
-      if (roots_[i]->VisitActive(f)) return true;
+    const std::vector<GameObject*>& roots = objects_.roots();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (roots[i]->VisitActive(f)) return true;
     return false;
   }
-  const std::vector<GameObject*>& roots() const { return roots_; }
-  size_t ObjectCount() const { return liveObjects_; }
+  const std::vector<GameObject*>& roots() const { return objects_.roots(); }
+  size_t ObjectCount() const { return objects_.Count(); }
   // Objects ever made in this world (a frame that makes none should not allocate).
-  uint64_t ObjectsCreated() const { return objectsCreated_; }
-  GameObject* Resolve(ObjectId id) const {
-    if (id.slot >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.slot];
-    return s.id == id.id ? s.object : nullptr;
-  }
+  uint64_t ObjectsCreated() const { return objects_.Created(); }
+  GameObject* Resolve(ObjectId id) const { return objects_.Resolve(id); }
 
   // --- Scenes ------------------------------------------------------------------------
   void SetSceneList(SceneList scenes) { scenes_ = std::move(scenes); }
@@ -160,26 +162,20 @@ class World {
   // --- Timed calls and sequences (used through Component) -----------------------------
   void ScheduleCall(Component& target, std::string_view method, float delay, float interval);
   void ScheduleCall(Component& target, const Method& method, float delay, float interval);
-  void CancelCalls(Component& target, std::string_view method);
-  void CancelCalls(Component& target);
-  bool HasCall(const Component& target, std::string_view method) const;
-  bool HasCall(const Component& target) const;
-  size_t PendingCalls() const { return liveCalls_; }
+  void CancelCalls(Component& target, std::string_view method) { calls_.Cancel(target, method); }
+  void CancelCalls(Component& target) { calls_.Cancel(target); }
+  bool HasCall(const Component& target, std::string_view method) const { return calls_.Has(target, method); }
+  bool HasCall(const Component& target) const { return calls_.Has(target); }
+  size_t PendingCalls() const { return calls_.Pending(); }
   void StartSequence(Component& owner, Sequence sequence);
-  void StopSequences(Component& owner);
-  int SequencesOf(const Component& owner) const;
-  size_t RunningSequences() const;
+  void StopSequences(Component& owner) { sequences_.Stop(owner); }
+  int SequencesOf(const Component& owner) const { return sequences_.CountOf(owner); }
+  size_t RunningSequences() const { return sequences_.Count(); }
 
   // Calls `fn` on behalf of `c`, logging what it throws with the component's name.
   template <typename F>
   void Guard(Component* c, const char* what, F&& fn) {
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      ReportException(c, what, e.what());
-    } catch (...) {
-      ReportException(c, what, "unknown exception");
-    }
+    GuardedCall(c, what, fn);
   }
 
   // Test hook: called with each step name as the frame runs it.
@@ -189,46 +185,13 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class Transform;
+  friend class ObjectRegistry;
 
-  struct Slot {
-    GameObject* object = nullptr;
-    uint64_t id = 0;
-  };
-  struct TimedCall {
-    Component* target = nullptr;
-    const Method* method = nullptr;
-    double due = 0;
-    float interval = -1;  // < 0: runs once
-    uint64_t seq = 0;
-    uint32_t next = kNoSlot;
-    uint32_t prev = kNoSlot;
-    uint32_t gen = 0;
-    bool live = false;
-  };
-  struct HeapEntry {
-    double due;
-    uint64_t seq;
-    uint32_t index;
-    uint32_t gen;
-  };
-  struct SeqRecord {
-    Sequence::Handle handle;
-    Component* owner = nullptr;
-    WaitKind kind = WaitKind::None;
-    double until = 0;
-    uint64_t waitFrame = 0;
-    bool running = false;
-    bool cancelled = false;
-  };
   template <typename T>
   static constexpr char kSystemKey = 0;
   struct OwnedSystem {
     const void* key;
     std::unique_ptr<WorldSystem> system;
-  };
-  struct DelayedDestroy {
-    ObjectId id;
-    double due;
   };
 
   template <typename F>
@@ -237,73 +200,25 @@ class World {
     for (size_t i = 0; i < o.children_.size(); ++i) ForEachIn(*o.children_[i], f);
   }
 
-  GameObject* NewObject(std::string_view name, bool active, GameObject* parent);
-  void Attach(GameObject& child, GameObject* parent);
-  void Detach(GameObject& child);
-  void AttachComponent(GameObject& o, std::unique_ptr<Component> c, uint32_t hooks);
-  void SetActive(GameObject& o, bool active);
-  void ActivateTree(GameObject& o);
-  void DeactivateTree(GameObject& o);
-  void EnableComponent(Component& c);
-  void DisableComponent(Component& c);
-  void AddToLists(Component& c);
-  void RemoveFromLists(Component& c);
-  void DestroyNow(GameObject& o);
-  void CallOnDestroy(GameObject& o);
-  void FreeTree(GameObject* o);
-  void BeginBuild();
-  void EndBuild();
-  void ReportException(Component* c, const char* what, const char* message);
-
-  void RunStarts();
+  void RunEvents();
+  void AdvanceTime(float realDeltaTime);
   void RunFixedSteps();
-  void RunList(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
-  void RunTimedCalls();
-  void RunSequences();
-  void ResumeSequence(size_t index);
   void EndOfFrame();
-  void CompactLists();
   void Step(const char* name) {
     if (onFrameStep) onFrameStep(name);
   }
 
-  uint32_t AllocCall();
-  void FreeCall(uint32_t index);
-  void PushHeap(uint32_t index);
-  void RebuildHeap();
+  TimeState time_;
+  ObjectRegistry objects_{*this};
+  TimedCallScheduler calls_;
+  SequenceRunner sequences_{time_};
 
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> freeSlots_;
-  std::vector<GameObject*> roots_;
-  size_t liveObjects_ = 0;
-  uint64_t objectsCreated_ = 0;
-
-  std::vector<Component*> update_, late_, fixed_;
-  bool listsHaveHoles_ = false;
-  std::vector<Component*> startQueue_, startScratch_;
-
-  std::vector<TimedCall> calls_;
-  std::vector<uint32_t> freeCalls_;
-  std::vector<HeapEntry> heap_;
-  std::vector<HeapEntry> dueScratch_;
-  size_t liveCalls_ = 0;
-  uint64_t nextSeq_ = 1;
-
-  std::vector<SeqRecord> seqs_;
-  bool seqsHaveHoles_ = false;
-
-  std::vector<ObjectId> pendingDestroy_;
-  std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<std::function<void()>> events_, eventScratch_;
-
-  int buildDepth_ = 0;
-  std::vector<GameObject*> constructed_, spareConstructed_;
 
   SceneList scenes_;
   int activeScene_ = -1;
   int pendingScene_ = -1;
 
-  TimeState time_;
   InputState input_;
   RandomService random_;
   std::unique_ptr<PrefStore> ownPrefs_;
@@ -311,7 +226,6 @@ class World {
   std::vector<WorldSystem*> systems_;
   std::vector<OwnedSystem> ownedSystems_;
   World* previous_ = nullptr;
-  uint64_t componentOrder_ = 0;
 };
 
 // Static helpers over the running world, in the words game code uses.

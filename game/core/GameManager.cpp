@@ -10,17 +10,17 @@
 #include "game/core/Game.h"
 #include "game/core/ObjectPoolingManager.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/screens/GamePlayGUI.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/AnimationNames.h"
 #include "game/core/LogMarkers.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 
 ENGINE_DEFINE_METHODS(GameManager, engine::Component, ENGINE_OP(GameManager, StartGame),
                       ENGINE_OP(GameManager, GameIsOver))
-ENGINE_DEFINE_NO_METHODS(SoundFxManager, engine::Component)
 
 void GameManager::Awake() { instance = this; }
 
@@ -41,8 +41,20 @@ void GameManager::Start() {
   }
   characters[currentCharacterNumber]->SetActive(true);
   player = characters[currentCharacterNumber];
-  ObjectPoolingManager::instance->coinPool->SetTemplate(coinObjects[currentCharacterNumber]);
+  if (Require(*this, ObjectPoolingManager::instance && ObjectPoolingManager::instance->coinPool, "coin pool"))
+    ObjectPoolingManager::instance->coinPool->SetTemplate(coinObjects[currentCharacterNumber]);
   Game::gameState = GameState::Start;
+
+  cameraSound_ = FindOnObject<engine::AudioSource>(*this, names::kMainCamera);
+  gameOverSound_ = FindOnObject<engine::AudioSource>(*this, names::kGameOverSound);
+  runnerSound_ = player->GetComponent<engine::AudioSource>();
+  model_ = FindOnObject<engine::Animator>(*this, names::kModel);
+  music_ = SoundFxManager::instance ? SoundFxManager::instance->gameMusic.get() : nullptr;
+  Note(*this, cameraSound_, "sound on \"Main Camera\"");
+  Note(*this, gameOverSound_, "sound on \"Game Over Sound\"");
+  Note(*this, runnerSound_, "sound on the runner");
+  Note(*this, model_, "state machine on \"Model\"");
+  Note(*this, music_, "game music");
 }
 
 void GameManager::StartGame() {
@@ -54,16 +66,13 @@ void GameManager::StartGame() {
 
 void GameManager::GameIsOver() {
   if (Game::gameState == GameState::GameOver) return;
-  Tolerant("game over: camera sound", [] { NamedObject(names::kMainCamera).Get<engine::AudioSource>().SetMute(true); });
-  Tolerant("game over: runner sound", [this] {
-    if (auto* s = player->GetComponent<engine::AudioSource>()) s->Play();
-    else throw engine::MissingReference("the runner has no sound source");
-  });
-  Tolerant("game over: sound", [] { NamedObject(names::kGameOverSound).Get<engine::AudioSource>().Play(); });
+  if (cameraSound_) cameraSound_->SetMute(true);
+  if (runnerSound_) runnerSound_->Play();
+  if (gameOverSound_) gameOverSound_->Play();
   engine::Handheld::Vibrate();
-  Tolerant("game over: model", [] { NamedObject(names::kModel).Get<engine::Animator>().SetBool(params::kDead, true); });
+  if (model_) model_->SetBool(params::kDead, true);
   startDeathLerp = true;
-  Tolerant("game over: music", [] { SoundFxManager::instance->gameMusic->Stop(); });
+  if (music_) music_->Stop();
   Game::gameState = GameState::GameOver;
   Game::bestScore = std::max(GamePlayGUI::instance->score, Game::bestScore);
   Game::SaveGameSettings();

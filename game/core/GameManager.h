@@ -12,6 +12,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/math/Vec.h"
 
+namespace engine {
+class Animator;
+}  // namespace engine
+
 namespace brisko {
 
 class GameManager : public engine::Behaviour {
@@ -43,21 +47,14 @@ class GameManager : public engine::Behaviour {
 
   void StartGame();
   void GameIsOver();
-};
 
-// The scene's holder of the sound sources the runner and its contacts play.
-class SoundFxManager : public engine::Behaviour {
-  ENGINE_COMPONENT(SoundFxManager)
- public:
-  static inline engine::Ref<SoundFxManager> instance;
-  engine::Ref<engine::AudioSource> gameMusic;
-  engine::Ref<engine::AudioSource> buttonTapSound;
-  engine::Ref<engine::AudioSource> jumpSound;
-  engine::Ref<engine::AudioSource> coinCollectSound;
-  engine::Ref<engine::AudioSource> gameOverSound;
-  engine::Ref<engine::AudioSource> whopSound;
-
-  void Awake() override { instance = this; }
+ private:
+  // What the end of a run plays and sets; each may be missing, the run still ends.
+  engine::AudioSource* cameraSound_ = nullptr;
+  engine::AudioSource* gameOverSound_ = nullptr;
+  engine::AudioSource* runnerSound_ = nullptr;
+  engine::Animator* model_ = nullptr;
+  engine::AudioSource* music_ = nullptr;
 };
 
 }  // namespace brisko

@@ -9,7 +9,6 @@
 namespace brisko {
 
 ENGINE_DEFINE_METHODS(CameraFollowScript, engine::Component, ENGINE_OP(CameraFollowScript, SetTarget))
-ENGINE_DEFINE_NO_METHODS(CameraEffects, engine::Component)
 
 void CameraFollowScript::Awake() {
   engine::Vec3 p = transform().position();
@@ -35,17 +34,6 @@ void CameraFollowScript::LateUpdate() {
   if (powers.isJetPackJustTurnedOff) baseHeight = tp.y;
   currentBaseHeight = engine::mathf::MoveTowards(currentBaseHeight, baseHeight, 50 * dt);
   transform().SetPosition({currentXPos, currentHeight + currentBaseHeight, tp.z + distance});
-}
-
-void CameraEffects::Update() {
-  originalPos = transform().position();
-  if (shake > 0) {
-    transform().SetLocalPosition(originalPos + engine::Random::insideUnitSphere() * shakeAmount);
-    shake -= engine::Time::deltaTime() * decreaseFactor;
-  } else {
-    shake = 0;
-    transform().SetLocalPosition(originalPos);
-  }
 }
 
 }  // namespace brisko

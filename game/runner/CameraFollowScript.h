@@ -26,16 +26,4 @@ class CameraFollowScript : public engine::Behaviour {
   void SetTarget();
 };
 
-// Shakes its object for `shake` seconds; with no shake it holds the object in place.
-class CameraEffects : public engine::Behaviour {
-  ENGINE_COMPONENT(CameraEffects)
- public:
-  engine::Vec3 originalPos{};
-  float shakeAmount = 0.7f;
-  static inline float shake = 0;
-  float decreaseFactor = 1;
-
-  void Update() override;
-};
-
 }  // namespace brisko

@@ -1,3 +1,4 @@
+#include "game/core/Require.h"
 #include "game/runner/PlayerAnimationController.h"
 
 #include "engine/anim/Animation.h"
@@ -13,25 +14,29 @@ ENGINE_DEFINE_METHODS(PlayerAnimationController, engine::Component,
                       ENGINE_OP(PlayerAnimationController, PlayRunAnimation),
                       ENGINE_OP(PlayerAnimationController, OnMagnetDisable))
 
-namespace {
-engine::Animation& OwnClips(const engine::Component& c) {
-  auto* a = c.GetComponent<engine::Animation>();
-  if (!a) throw engine::MissingReference("the runner animation controller's object has no clip player");
-  return *a;
+// Its own clip player is there from creation; the runner and the power-up manager are
+// checked once the scene has woken.
+void PlayerAnimationController::Awake() {
+  instance = this;
+  clips_ = GetComponent<engine::Animation>();
 }
-}  // namespace
+
+void PlayerAnimationController::Start() {
+  ready_ = Require(*this, clips_, "clip player") && Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, PlayerPowerManager::instance, "power-up manager");
+}
 
 void PlayerAnimationController::PlayRunAnimation() {
+  if (!ready_) return;
   // The run clip also ends a roll, in every run state.
   PlayerScript::instance->EndRoll();
   if (Game::gameState != GameState::Playing) return;
-  OwnClips(*this).Play(PlayerPowerManager::instance->isMagnetEnabled ? clips::kRunMagnet : clips::kRun);
+  clips_->Play(PlayerPowerManager::instance->isMagnetEnabled ? clips::kRunMagnet : clips::kRun);
 }
 
 void PlayerAnimationController::OnMagnetDisable() {
-  if (Game::gameState != GameState::Playing) return;
-  engine::Animation& own = OwnClips(*this);
-  if (!own.IsPlaying(clips::kFlying)) own.Play(clips::kRun);
+  if (!ready_ || Game::gameState != GameState::Playing) return;
+  if (!clips_->IsPlaying(clips::kFlying)) clips_->Play(clips::kRun);
 }
 
 }  // namespace brisko

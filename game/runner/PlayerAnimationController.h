@@ -4,6 +4,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+namespace engine {
+class Animation;
+}  // namespace engine
+
 namespace brisko {
 
 class PlayerAnimationController : public engine::Behaviour {
@@ -11,10 +15,15 @@ class PlayerAnimationController : public engine::Behaviour {
  public:
   static inline engine::Ref<PlayerAnimationController> instance;
 
-  void Awake() override { instance = this; }
+  void Awake() override;
+  void Start() override;
 
   void PlayRunAnimation();
   void OnMagnetDisable();
+
+ private:
+  bool ready_ = false;
+  engine::Animation* clips_ = nullptr;
 };
 
 }  // namespace brisko

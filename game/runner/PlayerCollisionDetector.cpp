@@ -6,12 +6,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/core/GameManager.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/screens/GamePlayGUI.h"
 #include "game/core/Tags.h"
 #include "game/core/AnimationNames.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 
@@ -22,11 +23,20 @@ namespace {
 void Die(std::string_view clip) {
   GameManager::instance->GameIsOver();
   // Played on every fatal contact, also after the run has ended.
-  if (auto* a = PlayerScript::instance->playerFBX->GetComponent<engine::Animation>()) a->Play(clip);
+  if (engine::Animation* a = PlayerScript::instance->clips()) a->Play(clip);
 }
 }  // namespace
 
+void PlayerCollisionDetector::Start() {
+  ready_ = Require(*this, GameManager::instance, "run manager") && Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, PlayerPowerManager::instance, "power-up manager") &&
+           Require(*this, GamePlayGUI::instance, "run display");
+  coinSound_ = SoundFxManager::instance ? SoundFxManager::instance->coinCollectSound.get() : nullptr;
+  if (ready_) Note(*this, coinSound_, "coin sound");
+}
+
 void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
+  if (!ready_) return;
   engine::GameObject* o = other.gameObject();
   const std::string_view tag = o->tag();
   if (tag.empty()) return;
@@ -52,7 +62,7 @@ void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
     engine::Object::Destroy(o);
   } else if (tag == tags::kCoin) {
     GamePlayGUI::instance->OnCoinCollected();
-    Tolerant("coin sound", [] { SoundFxManager::instance->coinCollectSound->Play(); });
+    if (coinSound_) coinSound_->Play();
     Invoke(&PlayerCollisionDetector::StopCoinPfxEmition, 0.005f);
     o->SetActive(false);
   }

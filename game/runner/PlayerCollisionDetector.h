@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 
 namespace brisko {
@@ -12,10 +13,15 @@ namespace brisko {
 class PlayerCollisionDetector : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerCollisionDetector)
  public:
-  std::string coinPfx;  // unused
+  std::string coinPfx;  // kept with the field list scenes are written against; nothing reads it
 
+  void Start() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void StopCoinPfxEmition() {}
+
+ private:
+  bool ready_ = false;
+  engine::AudioSource* coinSound_ = nullptr;
 };
 
 }  // namespace brisko

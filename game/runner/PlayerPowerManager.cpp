@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSpeed.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
@@ -24,21 +24,13 @@ ENGINE_DEFINE_METHODS(PlayerPowerManager, engine::Component, ENGINE_OP(PlayerPow
                       ENGINE_OP(PlayerPowerManager, DisableBadBone), ENGINE_OP(PlayerPowerManager, resetRunAnim))
 
 namespace {
-engine::Animation& RunnerClips() {
-  auto* a = PlayerScript::instance->playerFBX->GetComponent<engine::Animation>();
-  if (!a) throw engine::MissingReference("the runner model has no clip player");
-  return *a;
-}
-engine::Animator& Model() {
-  static NamedObject model(names::kModel);
-  return model.Get<engine::Animator>();
-}
 float Duration() { return static_cast<float>(GameManager::instance->powerDuration); }
 }  // namespace
 
 void PlayerPowerManager::EnableMagnet() {
+  if (!ready_) return;
   if (dogAudio) dogAudio->Play();
-  RunnerClips().Play(clips::kRunMagnet);
+  runnerClips_->Play(clips::kRunMagnet);
   PlayerScript::instance->magnetObject->SetActive(true);
   isMagnetEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableMagnet);
@@ -46,15 +38,30 @@ void PlayerPowerManager::EnableMagnet() {
 }
 
 void PlayerPowerManager::DisableMagnet() {
+  if (!ready_) return;
   PowerUpGenerator::instance->ReleasePowerUp();
   PlayerScript::instance->magnetObject->SetActive(false);
   PlayerAnimationController::instance->OnMagnetDisable();
   isMagnetEnabled = false;
 }
 
-void PlayerPowerManager::Start() { speed_ = GameSpeed::instance; }
+void PlayerPowerManager::Start() {
+  speed_ = GameSpeed::instance;
+  model_ = FindOnObject<engine::Animator>(*this, names::kModel);
+  // The runner's own start may come after this one; its model is there already.
+  PlayerScript* runner = PlayerScript::instance.get();
+  if (runner && runner->playerFBX) runnerClips_ = runner->playerFBX->GetComponent<engine::Animation>();
+  ready_ = Require(*this, speed_, "game speed") && Require(*this, GameManager::instance, "run manager") &&
+           Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, PlayerAnimationController::instance, "run clip controller") &&
+           Require(*this, PowerUpGenerator::instance, "power-up generator") &&
+           Require(*this, UpperCoinsScript::instance, "jetpack coin trail") &&
+           Require(*this, model_, "state machine on \"Model\"") && Require(*this, runnerClips_, "runner clip player") &&
+           Require(*this, sc, "swipe input");
+}
 
 void PlayerPowerManager::EnableSlowTime() {
+  if (!ready_) return;
   speed_->BeginSlowTime();
   CancelInvoke(&PlayerPowerManager::DisableSlowTime1);
   Invoke(&PlayerPowerManager::DisableSlowTime1, 0.75f * Duration());
@@ -62,9 +69,15 @@ void PlayerPowerManager::EnableSlowTime() {
   Invoke(&PlayerPowerManager::DisableSlowTime2, Duration());
 }
 
-void PlayerPowerManager::DisableSlowTime1() { speed_->SlowTimeSecondStage(); }
+void PlayerPowerManager::DisableSlowTime1() {
+  if (!ready_) return;
+  speed_->SlowTimeSecondStage();
+}
 
-void PlayerPowerManager::DisableSlowTime2() { speed_->EndSlowTime(); }
+void PlayerPowerManager::DisableSlowTime2() {
+  if (!ready_) return;
+  speed_->EndSlowTime();
+}
 
 void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
   UsingSlowTimePowerup = on;
@@ -72,29 +85,32 @@ void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {
 }
 
 void PlayerPowerManager::EnableJetPack() {
+  if (!ready_) return;
   if (dogAudio) dogAudio->Play();
   PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
-  RunnerClips().Play(clips::kFlying);
+  runnerClips_->Play(clips::kFlying);
   PlayerScript::instance->StartJetPack(GameManager::instance->speedBoostDueToJetPack);
   isJetpackEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableJetPack);
   Invoke(&PlayerPowerManager::DisableJetPack, Duration());
   StartCoroutine(UpperCoinsScript::instance->CreateJetpackCoins());
-  Model().SetBool(params::kFlying, true);
+  model_->SetBool(params::kFlying, true);
 }
 
 void PlayerPowerManager::DisableJetPack() {
-  RunnerClips().Play(clips::kJump);
+  if (!ready_) return;
+  runnerClips_->Play(clips::kJump);
   PowerUpGenerator::instance->ReleasePowerUp();
   isJetpackEnabled = false;
   isJetPackJustTurnedOff = true;
   PlayerScript::instance->EndJetPack();
-  Model().SetBool(params::kFlying, false);
+  model_->SetBool(params::kFlying, false);
 }
 
 void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
 
 void PlayerPowerManager::EnableBadBone() {
+  if (!ready_) return;
   PlayerScript::instance->magnetObject->SetActive(true);
   sc->InvertDirection(true);
   CancelInvoke(&PlayerPowerManager::DisableBadBone);
@@ -102,10 +118,14 @@ void PlayerPowerManager::EnableBadBone() {
 }
 
 void PlayerPowerManager::DisableBadBone() {
+  if (!ready_) return;
   sc->InvertDirection(false);
   PlayerScript::instance->magnetObject->SetActive(false);
 }
 
-void PlayerPowerManager::resetRunAnim() { PlayerAnimationController::instance->PlayRunAnimation(); }
+void PlayerPowerManager::resetRunAnim() {
+  if (!ready_) return;
+  PlayerAnimationController::instance->PlayRunAnimation();
+}
 
 }  // namespace brisko

@@ -11,6 +11,14 @@ namespace brisko {
 
 class GameSpeed;
 class SwipeControl;
+}  // namespace brisko
+
+namespace engine {
+class Animation;
+class Animator;
+}  // namespace engine
+
+namespace brisko {
 
 class PlayerPowerManager : public engine::Behaviour {
   ENGINE_COMPONENT(PlayerPowerManager)
@@ -46,7 +54,10 @@ class PlayerPowerManager : public engine::Behaviour {
   void ShowSlowTime(bool on, float returnsTo);
 
  private:
+  bool ready_ = false;
   engine::Ref<GameSpeed> speed_;
+  engine::Animator* model_ = nullptr;
+  engine::Animation* runnerClips_ = nullptr;
 };
 
 }  // namespace brisko

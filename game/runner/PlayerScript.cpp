@@ -10,12 +10,13 @@
 #include "engine/core/Time.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/AnimationNames.h"
 #include "game/core/LogMarkers.h"
+#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 
@@ -24,25 +25,22 @@ ENGINE_DEFINE_METHODS(PlayerScript, engine::Component, ENGINE_OP(PlayerScript, L
                       ENGINE_OP(PlayerScript, DownSwiped), ENGINE_OP(PlayerScript, PlayRun),
                       ENGINE_OP(PlayerScript, DisableSideStep))
 
-namespace {
-engine::Animator& Model() {
-  static NamedObject model(names::kModel);
-  return model.Get<engine::Animator>();
-}
-
-engine::Animation& Clips(const engine::Ref<engine::GameObject>& fbx) {
-  auto* a = fbx->GetComponent<engine::Animation>();
-  if (!a) throw engine::MissingReference("the runner model has no clip player");
-  return *a;
-}
-}  // namespace
-
 void PlayerScript::Awake() {
   instance = this;
   myTransform = &transform();
 }
 
 void PlayerScript::Start() {
+  model_ = FindOnObject<engine::Animator>(*this, names::kModel);
+  clips_ = playerFBX ? playerFBX->GetComponent<engine::Animation>() : nullptr;
+  ready_ = Require(*this, GameManager::instance, "run manager") &&
+           Require(*this, PlayerPowerManager::instance, "power-up manager") &&
+           Require(*this, PlayerAnimationController::instance, "run clip controller") &&
+           Require(*this, SoundFxManager::instance && SoundFxManager::instance->jumpSound, "jump sound") &&
+           Require(*this, model_, "state machine on \"Model\"") && Require(*this, clips_, "clip player on the model") &&
+           Require(*this, controller, "character controller") &&
+           Require(*this, magnetObject && jetPackObject, "magnet and jetpack attachments");
+  if (!ready_) return;
   magnetObject->SetActive(false);
   jetPackObject->SetActive(false);
   previousLane = currentLane;
@@ -64,6 +62,7 @@ void PlayerScript::KeyboardCommands() {
 }
 
 void PlayerScript::Update() {
+  if (!ready_) return;
   KeyboardCommands();
   if (Game::gameState != GameState::Playing) return;
 
@@ -94,13 +93,14 @@ void PlayerScript::Update() {
     engine::Debug::Log(logmarkers::kTouchedGround);
     hasJumpedFromGround = false;
     if (gravity == gm.gravity) PlayerAnimationController::instance->PlayRunAnimation();
-    Model().SetBool(params::kJump, false);
+    model_->SetBool(params::kJump, false);
     PlayerPowerManager::instance->OnRunnerLanded();
     gravity = gm.gravity;
   }
 }
 
 void PlayerScript::StartJetPack(float boost) {
+  if (!ready_) return;
   hasJumpedFromGround = true;
   speedBoostDueToJetPack = boost;
   jetPackObject->SetActive(true);
@@ -108,6 +108,7 @@ void PlayerScript::StartJetPack(float boost) {
 }
 
 void PlayerScript::EndJetPack() {
+  if (!ready_) return;
   speedBoostDueToJetPack = 1;
   isJetPackActive = 0;
   jetPackObject->SetActive(false);
@@ -118,6 +119,7 @@ void PlayerScript::BounceBackToPreviousLane() { currentLane = previousLane; }
 void PlayerScript::EndRoll() { isRolling = false; }
 
 void PlayerScript::SideStep(int direction) {
+  if (!ready_) return;
   const int target = currentLane + direction;
   if (target < 0 || target > 2) return;
   SoundFxManager::instance->jumpSound->Play();
@@ -126,9 +128,9 @@ void PlayerScript::SideStep(int direction) {
   if (isGrounded) {
     const char* step = direction < 0 ? params::kStepLeft : params::kStepRight;
     const char* other = direction < 0 ? params::kStepRight : params::kStepLeft;
-    Model().SetBool(other, false);
-    Model().SetBool(step, true);
-    Clips(playerFBX).Play(step);
+    model_->SetBool(other, false);
+    model_->SetBool(step, true);
+    clips_->Play(step);
     PlayerAnimationController::instance->Invoke(&PlayerAnimationController::PlayRunAnimation, 0.2f);
   }
   Invoke(&PlayerScript::DisableSideStep, 0.2f);
@@ -138,29 +140,28 @@ void PlayerScript::LeftSwiped() { SideStep(-1); }
 void PlayerScript::RightSwiped() { SideStep(+1); }
 
 void PlayerScript::UpSwiped() {
-  if (!controller->isGrounded()) return;
+  if (!ready_ || !controller->isGrounded()) return;
   SoundFxManager::instance->jumpSound->Play();
   jumpJustPressed = true;
   moveDirection.y = GameManager::instance->jumpHeight;
-  engine::Animator& model = Model();
-  model.SetBool(params::kStepRight, false);
-  model.SetBool(params::kStepLeft, false);
-  model.SetBool(params::kJump, true);
+  model_->SetBool(params::kStepRight, false);
+  model_->SetBool(params::kStepLeft, false);
+  model_->SetBool(params::kJump, true);
   PlayerAnimationController::instance->CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
-  Clips(playerFBX).Play(clips::kJump);
+  clips_->Play(clips::kJump);
   hasJumpedFromGround = true;
 }
 
 void PlayerScript::DownSwiped() {
-  if (Clips(playerFBX).IsPlaying(clips::kFlying) || PlayerPowerManager::instance->isJetPackJustTurnedOff) return;
+  if (!ready_) return;
+  if (clips_->IsPlaying(clips::kFlying) || PlayerPowerManager::instance->isJetPackJustTurnedOff) return;
   SoundFxManager::instance->jumpSound->Play();
   if (!controller->isGrounded()) gravity = 1000;  // a fast drop to the ground
   isRolling = true;
-  engine::Animator& model = Model();
-  model.SetBool(params::kStepRight, false);
-  model.SetBool(params::kStepLeft, false);
-  model.SetBool(params::kSlide, true);
-  Clips(playerFBX).Play(clips::kRoll);
+  model_->SetBool(params::kStepRight, false);
+  model_->SetBool(params::kStepLeft, false);
+  model_->SetBool(params::kSlide, true);
+  clips_->Play(clips::kRoll);
   Invoke(&PlayerScript::PlayRun, 0.5f);
   PlayerAnimationController& anim = *PlayerAnimationController::instance;
   anim.CancelInvoke(&PlayerAnimationController::PlayRunAnimation);
@@ -168,14 +169,15 @@ void PlayerScript::DownSwiped() {
 }
 
 void PlayerScript::PlayRun() {
-  Model().SetBool(params::kSlide, false);
+  if (!ready_) return;
+  model_->SetBool(params::kSlide, false);
   DisableSideStep();
 }
 
 void PlayerScript::DisableSideStep() {
-  engine::Animator& model = Model();
-  model.SetBool(params::kStepRight, false);
-  model.SetBool(params::kStepLeft, false);
+  if (!ready_) return;
+  model_->SetBool(params::kStepRight, false);
+  model_->SetBool(params::kStepLeft, false);
 }
 
 }  // namespace brisko

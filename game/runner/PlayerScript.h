@@ -9,6 +9,11 @@
 #include "engine/math/Vec.h"
 #include "engine/physics/PhysicsComponents.h"
 
+namespace engine {
+class Animation;
+class Animator;
+}  // namespace engine
+
 namespace brisko {
 
 class PlayerScript : public engine::Behaviour {
@@ -31,7 +36,7 @@ class PlayerScript : public engine::Behaviour {
   bool isRolling = false;
   float yPos = 0;
   float gravity = 0;
-  engine::Ref<engine::GameObject> dog;  // unused
+  engine::Ref<engine::GameObject> dog;  // kept with the field list scenes are written against; nothing reads it
   engine::Vec3 moveDirection{};
   bool hasJumpedFromGround = false;
   bool jumpJustPressed = false;
@@ -55,9 +60,16 @@ class PlayerScript : public engine::Behaviour {
   // The run clip ends a roll.
   void EndRoll();
 
+  // The clip player of `playerFBX`, found at start; null until then.
+  engine::Animation* clips() const { return clips_; }
+
  private:
   void KeyboardCommands();
   void SideStep(int direction);
+
+  bool ready_ = false;
+  engine::Animator* model_ = nullptr;
+  engine::Animation* clips_ = nullptr;
 };
 
 }  // namespace brisko

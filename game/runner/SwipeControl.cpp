@@ -7,7 +7,7 @@
 #include "game/core/Format.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/runner/PlayerScript.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/AnimationNames.h"
@@ -26,9 +26,15 @@ const char* SwipeDirectionName(SwipeDirection d) {
   return "Up";
 }
 
-void SwipeControl::Start() { invertDirection = false; }
+void SwipeControl::Start() {
+  invertDirection = false;
+  model_ = FindOnObject<engine::Animator>(*this, names::kModel);
+  ready_ = Require(*this, GameManager::instance, "run manager") && Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, model_, "state machine on \"Model\"");
+}
 
 void SwipeControl::Update() {
+  if (!ready_) return;
   // A press and a release in the same frame: only the press counts.
   if (engine::Input::GetMouseButtonDown(0))
     OnMouseDown1();
@@ -39,7 +45,7 @@ void SwipeControl::Update() {
 void SwipeControl::OnMouseDown1() {
   if (Game::gameState == GameState::Start) {
     GameManager::instance->StartGame();
-    NamedObject(names::kModel).Get<engine::Animator>().SetFloat(params::kSpeed, 0.5f);
+    model_->SetFloat(params::kSpeed, 0.5f);
   }
   // The press that starts the run also begins the first swipe.
   if (Game::gameState == GameState::Playing) {
@@ -75,6 +81,7 @@ void SwipeControl::OnMouseUp1() {
 }
 
 void SwipeControl::Swiped(SwipeDirection swipedDirection) {
+  if (!ready_) return;
   engine::Debug::Log(SwipeDirectionName(swipedDirection));
   PlayerScript& runner = *PlayerScript::instance;
   switch (swipedDirection) {

@@ -7,6 +7,10 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 
+namespace engine {
+class Animator;
+}  // namespace engine
+
 namespace brisko {
 
 enum class SwipeDirection : int32_t { Up = 0, Left = 1, Right = 2, Down = 3 };
@@ -14,9 +18,11 @@ enum class SwipeDirection : int32_t { Up = 0, Left = 1, Right = 2, Down = 3 };
 class SwipeControl : public engine::Behaviour {
   ENGINE_COMPONENT(SwipeControl)
  public:
-  float maxTimeToConsiderSwipe = 1;        // unused: a swipe has no time limit
-  float minDistanceToConsiderSwipe = 0.5f;  // unused: the limit is the fixed 20 pixels
-  std::string goSound;                      // unused
+  // These three are kept with the field list scenes are written against; nothing reads
+  // them (a swipe has no time limit, and its length limit is the fixed 20 pixels).
+  float maxTimeToConsiderSwipe = 1;
+  float minDistanceToConsiderSwipe = 0.5f;
+  std::string goSound;
   bool invertDirection = false;
   float touchStartingTime = 0;
   float touchEndingTime = 0;
@@ -33,6 +39,10 @@ class SwipeControl : public engine::Behaviour {
   void Swiped(SwipeDirection swipedDirection);
   // Swaps left and right swipes (the bad bone) or puts them back.
   void InvertDirection(bool invert) { invertDirection = invert; }
+
+ private:
+  bool ready_ = false;
+  engine::Animator* model_ = nullptr;
 };
 
 const char* SwipeDirectionName(SwipeDirection d);

@@ -12,11 +12,6 @@ namespace brisko {
 
 ENGINE_DEFINE_METHODS(GameOverPopupScript, engine::Component, ENGINE_OP(GameOverPopupScript, RestartButtonClicked),
                       ENGINE_OP(GameOverPopupScript, MainMenuButtonClicked))
-ENGINE_DEFINE_METHODS(PauseScreenScript, engine::Component, ENGINE_OP(PauseScreenScript, BringItForward),
-                      ENGINE_OP(PauseScreenScript, SendItBack), ENGINE_OP(PauseScreenScript, ResumeButtonClicked),
-                      ENGINE_OP(PauseScreenScript, RestartButtonClicked),
-                      ENGINE_OP(PauseScreenScript, MainMenuButtonClicked),
-                      ENGINE_OP(PauseScreenScript, DestroyPauseScreen))
 
 void GameOverPopupScript::Start() {
   const GamePlayGUI& gui = *GamePlayGUI::instance;
@@ -30,43 +25,5 @@ void GameOverPopupScript::RestartButtonClicked() {
 }
 
 void GameOverPopupScript::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view(names::kMainMenuScene)); }
-
-void PauseScreenScript::Start() {
-  instance = this;
-  transform().SetPosition({-20, 0, 3});
-}
-
-void PauseScreenScript::BringItForward() {
-  engine::Tween::SetDefaultEase(engine::Ease::EaseOutBack);
-  transform().SetLocalPosition({6, 0, 2});
-  engine::Tween::MoveTo(gameObject(), {-20, 20, 2}, kMoveSeconds);
-}
-
-void PauseScreenScript::SendItBack() {
-  engine::Tween::SetDefaultEase(engine::Ease::EaseInBack);
-  engine::Tween::MoveTo(gameObject(), {-14, 20, 2}, kMoveSeconds);
-}
-
-void PauseScreenScript::ResumeButtonClicked() {
-  SendItBack();
-  Game::gameState = GameState::Playing;
-  DestroyPauseScreen();
-}
-
-void PauseScreenScript::RestartButtonClicked() {
-  engine::Tween::SetDefaultEase(engine::Ease::EaseInBack);
-  engine::Tween::MoveTo(gameObject(), {-26, 20, 2}, kMoveSeconds);
-  GamePlayGUI::instance->Invoke(&GamePlayGUI::RestartButtonClicked, 0);
-  DestroyPauseScreen();
-}
-
-void PauseScreenScript::MainMenuButtonClicked() {
-  engine::Tween::SetDefaultEase(engine::Ease::EaseInBack);
-  engine::Tween::MoveTo(gameObject(), {-26, 20, 2}, kMoveSeconds);
-  GamePlayGUI::instance->Invoke(&GamePlayGUI::MainMenuButtonClicked, 1);
-  DestroyPauseScreen();
-}
-
-void PauseScreenScript::DestroyPauseScreen() { engine::Object::Destroy(gameObject(), 1); }
 
 }  // namespace brisko

@@ -14,7 +14,7 @@ class GameOverPopupScript : public engine::Behaviour {
  public:
   static inline engine::Ref<GameOverPopupScript> instance;
 
-  engine::Ref<engine::TextMesh> scoreText;  // unused
+  engine::Ref<engine::TextMesh> scoreText;  // kept with the field list scenes are written against; nothing reads it
   engine::Ref<engine::Text> coinsScore;
   engine::Ref<engine::Text> distanceScore;
   engine::Ref<engine::Text> highscore;
@@ -25,24 +25,7 @@ class GameOverPopupScript : public engine::Behaviour {
   void MainMenuButtonClicked();
 
  private:
-  engine::Vec3 displayPosition{};  // unused
-};
-
-// The tweened pause screen: slides in and out and forwards resume, restart and back to
-// the menu to the run's display.
-class PauseScreenScript : public engine::Behaviour {
-  ENGINE_COMPONENT(PauseScreenScript)
- public:
-  static inline engine::Ref<PauseScreenScript> instance;
-  static constexpr float kMoveSeconds = 0.8f;
-
-  void Start() override;
-  void BringItForward();
-  void SendItBack();
-  void ResumeButtonClicked();
-  void RestartButtonClicked();
-  void MainMenuButtonClicked();
-  void DestroyPauseScreen();
+  engine::Vec3 displayPosition{};  // kept with the field list scenes are written against; nothing reads it
 };
 
 }  // namespace brisko

@@ -14,7 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameSpeed.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/SceneObjects.h"
+#include "game/core/Require.h"
 #include "game/runner/PlayerScript.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/LogMarkers.h"
@@ -32,12 +32,18 @@ using engine::PlayerPrefs::SetInt;
 void GamePlayGUI::Start() {
   highscore = GetInt(prefkeys::kHighscore, 0);
   speed_ = GameSpeed::instance;
+  tapSound_ = FindOnObject<engine::AudioSource>(*this, names::kButtonTapSound);
+  ready_ = Require(*this, speed_, "game speed") && Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, scoreText && coinText, "score and coin texts");
+  if (!ready_) return;
+  Note(*this, tapSound_, "sound on \"Button Tap Sound\"");
   speed_->StartAtNormalSpeed();
   scoreText->text = "0";
   coinText->text = "0";
 }
 
 void GamePlayGUI::Update() {
+  if (!ready_) return;
   float z = PlayerScript::instance->transform().position().z - 2;
   score = std::max(0, static_cast<int>(std::trunc(z)));
   if (score != shownScore_) {
@@ -48,7 +54,7 @@ void GamePlayGUI::Update() {
 }
 
 void GamePlayGUI::OnApplicationFocus(bool hasFocus) {
-  if (hasFocus || speed_->paused() || Game::gameState != GameState::Playing) return;
+  if (!ready_ || hasFocus || speed_->paused() || Game::gameState != GameState::Playing) return;
   PauseGame();
 }
 
@@ -77,7 +83,7 @@ void GamePlayGUI::ShowGameOverPopup() {
     highscore = coinsCollected;
     SetInt(prefkeys::kHighscore, highscore);
   }
-  Tolerant("game over: leaderboard", [this] { pse->scoreToSubmit = coinsCollected; });
+  if (pse) pse->scoreToSubmit = coinsCollected;
   SetInt(prefkeys::kTotalCoins, GetInt(prefkeys::kTotalCoins, 0) + coinsCollected);
   pauseButton->SetActive(false);
   int character = GameManager::instance->currentCharacterNumber;
@@ -88,7 +94,8 @@ void GamePlayGUI::ShowGameOverPopup() {
 }
 
 void GamePlayGUI::PauseGame() {
-  Tolerant("pause: tap sound", [] { NamedObject(names::kButtonTapSound).Get<engine::AudioSource>().Play(); });
+  if (tapSound_) tapSound_->Play();
+  if (!ready_) return;
   if (speed_->paused()) {
     PausePanel->SetActive(false);
     speed_->Resume();
@@ -103,7 +110,7 @@ bool GamePlayGUI::isPaused() const { return speed_ && speed_->paused(); }
 
 void GamePlayGUI::RestartButtonClicked() {
   engine::Debug::Log(logmarkers::kRestart);
-  Tolerant("restart: tap sound", [] { NamedObject(names::kButtonTapSound).Get<engine::AudioSource>().Play(); });
+  if (tapSound_) tapSound_->Play();
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -24,6 +25,8 @@ class GamePlayGUI : public engine::Behaviour {
   int score = 0;
   int coinsCollected = 0;
   engine::Ref<engine::GameObject> gameOverScreenPrefab;
+  // pausePrefab, ScorePanel, CoinsPanel, PauseScore, BriskoAnim and Player are kept with
+  // the field list scenes are written against; no operation of the display reads them.
   engine::Ref<engine::GameObject> pausePrefab;
   engine::Ref<engine::GameObject> pauseButton;
   engine::Ref<engine::GameObject> ScorePanel, CoinsPanel;
@@ -54,8 +57,10 @@ class GamePlayGUI : public engine::Behaviour {
   bool isPaused() const;
 
  private:
+  bool ready_ = false;
   int shownScore_ = -1;
   engine::Ref<GameSpeed> speed_;
+  engine::AudioSource* tapSound_ = nullptr;
 };
 
 }  // namespace brisko

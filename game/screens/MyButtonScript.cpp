@@ -11,7 +11,6 @@
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(MyButtonScript, engine::Component)
-ENGINE_DEFINE_NO_METHODS(CaptureScreen, engine::Component)
 
 // Presses on 3D objects reach their components only in a world that routes them.
 void MyButtonScript::Awake() { engine::WorldPressPass::Require(world()); }
@@ -21,16 +20,6 @@ void MyButtonScript::OnMouseDown() {
   if (!target) return;
   if (soundOnClick) soundOnClick->Play();
   target->Invoke(methodToInvoke, 0.2f);
-}
-
-void CaptureScreen::Start() { num = engine::PlayerPrefs::GetInt(prefkeys::kScreenshot, 1); }
-
-void CaptureScreen::Update() {
-  if (!engine::Input::GetKeyDown(engine::Key::K)) return;
-  // The file name is made only of the number; the platform picks the folder.
-  engine::RequestScreenshot("Screenshot" + std::to_string(num) + ".png", kSuperSize);
-  ++num;
-  engine::PlayerPrefs::SetInt(prefkeys::kScreenshot, num);
 }
 
 }  // namespace brisko

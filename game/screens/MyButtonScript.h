@@ -21,19 +21,4 @@ class MyButtonScript : public engine::Behaviour {
   void OnMouseDown() override;
 };
 
-// Saves numbered screenshots at four times the screen's size when K is pressed, for
-// store images.
-class CaptureScreen : public engine::Behaviour {
-  ENGINE_COMPONENT(CaptureScreen)
- public:
-  static constexpr int kSuperSize = 4;
-
-  void Start() override;
-  void Update() override;
-  int nextNumber() const { return num; }
-
- private:
-  int num = 1;
-};
-
 }  // namespace brisko

@@ -30,34 +30,4 @@ class BlockManager : public engine::Behaviour {
   void GenerateBlock(engine::Vec3 position);
 };
 
-// One block: its lane layout, laid out of pooled obstacles when it starts, as authored or
-// mirrored with equal chance.
-class BlockScript : public engine::Behaviour {
-  ENGINE_COMPONENT(BlockScript)
- public:
-  std::vector<ItemType> leftLaneItem;
-  std::vector<ItemType> centerLaneItem;
-  std::vector<ItemType> rightLaneItem;
-  static constexpr float initialTrainGap = 20;
-  static constexpr float trainLength = 20;
-  std::string currentTrainType;
-
-  void Start() override;
-  // The mirror step and the obstacles, once; whoever asks first (the block's own start or
-  // its coin rows) runs it, so the coins always see the mirrored layout.
-  void LayOut();
-  bool laidOut() const { return laidOut_; }
-
-  void PopulateBlocks();
-  void PopulateAColumn(const std::vector<ItemType>& data, int lanePos);
-  void CreateTrain(int i, int lanePos);
-  void CreateSlantTrain(int i, int lanePos);
-  void CreateBarigade(int i, int lanePos);
-  void SwapLanes();
-
- private:
-  engine::Vec3 SlotPosition(int i, int lanePos) const;
-  bool laidOut_ = false;
-};
-
 }  // namespace brisko

@@ -1,8 +1,12 @@
-// The world z of the main camera, which every camera-watching marker compares with.
+// The test every camera-watching marker makes: is it behind the main camera yet?
 #pragma once
+
+#include "engine/core/Component.h"
 
 namespace brisko {
 
-float MainCameraZ();
+// True once `marker`'s world z is below the main camera's. With no main camera the
+// marker says so once and stops watching.
+bool BehindCamera(engine::Component& marker);
 
 }  // namespace brisko

@@ -11,7 +11,7 @@ ENGINE_DEFINE_METHODS(DestroyObstacle, engine::Component, ENGINE_OP(DestroyObsta
 void DestroyObstacle::OnEnable() { InvokeRepeating(&DestroyObstacle::CheckForCameraPosition, 1, 1); }
 
 void DestroyObstacle::CheckForCameraPosition() {
-  if (transform().position().z < MainCameraZ()) {
+  if (BehindCamera(*this)) {
     if (engine::GameObject* p = gameObject()->parent()) p->SetActive(false);
   }
 }

@@ -12,7 +12,7 @@ ENGINE_DEFINE_METHODS(DestroyObstacleWithAnimation, engine::Component,
 void DestroyObstacleWithAnimation::OnEnable() { InvokeRepeating(&DestroyObstacleWithAnimation::CheckForCameraPosition, 1, 1); }
 
 void DestroyObstacleWithAnimation::CheckForCameraPosition() {
-  if (transform().position().z >= MainCameraZ()) return;
+  if (!BehindCamera(*this)) return;
   PlayReverseAnimtion();
   CancelInvoke(&DestroyObstacleWithAnimation::CheckForCameraPosition);
   Invoke(&DestroyObstacleWithAnimation::DeactivateObject, 1);

@@ -11,7 +11,7 @@ ENGINE_DEFINE_METHODS(DestroyPowerUp, engine::Component, ENGINE_OP(DestroyPowerU
 void DestroyPowerUp::Start() { InvokeRepeating(&DestroyPowerUp::CheckForCameraPosition, 1, 1); }
 
 void DestroyPowerUp::CheckForCameraPosition() {
-  if (transform().position().z >= MainCameraZ()) return;
+  if (!BehindCamera(*this)) return;
   PowerUpGenerator::instance->ReleasePowerUp();
   engine::Object::Destroy(gameObject()->parent() ? gameObject()->parent() : gameObject());
 }

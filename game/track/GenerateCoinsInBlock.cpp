@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "game/core/GameManager.h"
 #include "game/core/ObjectPoolingManager.h"
+#include "game/track/BlockScript.h"
 
 namespace brisko {
 

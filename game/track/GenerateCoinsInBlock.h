@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/track/BlockManager.h"
+#include "game/track/BlockScript.h"
 
 namespace brisko {
 

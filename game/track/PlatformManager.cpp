@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/core/Require.h"
 #include "game/track/BlockManager.h"
 #include "game/track/CameraWatch.h"
 #include "game/track/PowerUpGenerator.h"
@@ -10,16 +11,13 @@
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(PlatformManager, engine::Component)
-ENGINE_DEFINE_METHODS(DestroyPointOnPlatform, engine::Component,
-                      ENGINE_OP(DestroyPointOnPlatform, CheckForCameraPosition))
 
-namespace {
-engine::Vec3 FarEnd(engine::GameObject& p) {
+bool PlatformManager::FindFarEnd(engine::GameObject& p) {
   engine::GameObject* end = p.FindChild(names::kSpwanPoint);
-  if (!end) throw engine::MissingReference("platform '" + p.name() + "' has no \"Spwan Point\" child");
-  return end->transform().position();
+  ready_ = Require(*this, end, "\"Spwan Point\" on its platforms");
+  if (ready_) spawnPoint = end->transform().position();
+  return ready_;
 }
-}  // namespace
 
 void PlatformManager::Start() {
   spawnPoint = startPos;
@@ -33,23 +31,18 @@ engine::Sequence PlatformManager::GenerateInitialPlatforms() {
       co_return;
     }
     engine::GameObject* copy = world().Instantiate(*platform[0], spawnPoint, engine::Quat::Identity(), nullptr);
-    spawnPoint = FarEnd(*copy);
+    if (!FindFarEnd(*copy)) co_return;
     BlockManager::instance->GenerateBlock(copy->transform().position());
     co_await engine::WaitForSeconds(0.1);
   }
 }
 
 void PlatformManager::RePosition(engine::GameObject* platformObject) {
+  if (!ready_) return;
   platformObject->transform().SetPosition(spawnPoint);
-  spawnPoint = FarEnd(*platformObject);
+  if (!FindFarEnd(*platformObject)) return;
   BlockManager::instance->GenerateBlock(platformObject->transform().position());
   PowerUpGenerator::instance->GenerateRandomPower(spawnPoint);
-}
-
-void DestroyPointOnPlatform::Start() { InvokeRepeating(&DestroyPointOnPlatform::CheckForCameraPosition, 1, 1); }
-
-void DestroyPointOnPlatform::CheckForCameraPosition() {
-  if (transform().position().z < MainCameraZ()) PlatformManager::instance->RePosition(gameObject()->parent());
 }
 
 }  // namespace brisko

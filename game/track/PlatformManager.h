@@ -27,14 +27,11 @@ class PlatformManager : public engine::Behaviour {
   void Start() override;
   void RePosition(engine::GameObject* platformObject);
   engine::Sequence GenerateInitialPlatforms();
-};
 
-// The recycle marker on a platform: once behind the camera, its platform goes to the front.
-class DestroyPointOnPlatform : public engine::Behaviour {
-  ENGINE_COMPONENT(DestroyPointOnPlatform)
- public:
-  void Start() override;
-  void CheckForCameraPosition();
+ private:
+  // Moves `spawnPoint` to the far end of `p`; a platform without one stops the loop.
+  bool FindFarEnd(engine::GameObject& p);
+  bool ready_ = true;
 };
 
 }  // namespace brisko

@@ -6,12 +6,11 @@ namespace brisko {
 
 ENGINE_DEFINE_METHODS(PlayObstacleAnimation, engine::Component, ENGINE_OP(PlayObstacleAnimation, CheckForCameraPosition),
                       ENGINE_OP(PlayObstacleAnimation, PlayAnim))
-ENGINE_DEFINE_NO_METHODS(PlayAnimationScript, engine::Component)
 
 void PlayObstacleAnimation::OnEnable() { InvokeRepeating(&PlayObstacleAnimation::CheckForCameraPosition, 1, 0.2f); }
 
 void PlayObstacleAnimation::CheckForCameraPosition() {
-  if (transform().position().z >= MainCameraZ()) return;
+  if (!BehindCamera(*this)) return;
   PlayAnim();
   CancelInvoke(&PlayObstacleAnimation::CheckForCameraPosition);
 }
@@ -19,13 +18,6 @@ void PlayObstacleAnimation::CheckForCameraPosition() {
 void PlayObstacleAnimation::PlayAnim() {
   ObstacleAnimationTarget cache{animator, animation};
   PlayOnObstacle(obstacleObject.get(), cache, stateName, 1, false);
-  animator = cache.animator;
-  animation = cache.animation;
-}
-
-void PlayAnimationScript::OnEnable() {
-  ObstacleAnimationTarget cache{animator, animation};
-  PlayOnObstacle(gameObject(), cache, stateName, 1, true);
   animator = cache.animator;
   animation = cache.animation;
 }

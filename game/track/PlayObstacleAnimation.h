@@ -24,15 +24,4 @@ class PlayObstacleAnimation : public engine::Behaviour {
   void PlayAnim();
 };
 
-// Plays its own object's animation each time the object becomes active.
-class PlayAnimationScript : public engine::Behaviour {
-  ENGINE_COMPONENT(PlayAnimationScript)
- public:
-  engine::Ref<engine::Animator> animator;
-  engine::Ref<engine::Animation> animation;
-  std::string stateName;
-
-  void OnEnable() override;
-};
-
 }  // namespace brisko

@@ -1,3 +1,4 @@
+#include "game/core/Require.h"
 #include "game/track/SetShaderOffsets.h"
 
 #include "engine/core/World.h"
@@ -7,21 +8,14 @@
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(SetShaderOffsets, engine::Component)
-ENGINE_DEFINE_NO_METHODS(DestroyOnStart, engine::Component)
-ENGINE_DEFINE_NO_METHODS(DoNotDistroy, engine::Component)
-ENGINE_DEFINE_NO_METHODS(DestroySnowBall, engine::Component)
 
 void SetShaderOffsets::Start() {
   if (engine::SceneManager::GetActiveScene().buildIndex != 1) return;
   auto* r = GetComponent<engine::MeshRenderer>();
-  if (!r || !r->sharedMaterial) throw engine::MissingReference("SetShaderOffsets needs a renderer with a material");
+  if (!Require(*this, r && r->sharedMaterial, "renderer with a material") ||
+      !Require(*this, GameManager::instance, "run manager"))
+    return;
   r->sharedMaterial->SetVector("_QOffset", GameManager::instance->platformCurveAmount);
 }
-
-void DestroyOnStart::Awake() { engine::Object::Destroy(gameObject()); }
-
-void DoNotDistroy::Start() { engine::Object::DontDestroyOnLoad(gameObject()); }
-
-void DestroySnowBall::Start() { engine::Object::Destroy(gameObject(), 3); }
 
 }  // namespace brisko

@@ -10,8 +10,6 @@
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(TranslationScript, engine::Component)
-ENGINE_DEFINE_NO_METHODS(RotationScript, engine::Component)
-ENGINE_DEFINE_NO_METHODS(SimpleTranslation, engine::Component)
 
 void TranslationScript::Start() {
   if (randomDirection && engine::Random::value() < 0.5f) direction = -direction;
@@ -41,14 +39,6 @@ void TranslationScript::FixedUpdate() {
   engine::Vec2 offset = TranslatePoint();
   engine::Vec3 p = transform().localPosition();
   transform().SetLocalPosition({initialPoint.x + offset.x, initialPoint.y + offset.y, p.z});
-}
-
-void RotationScript::FixedUpdate() {
-  if (rotate) transform().Rotate({0, 0, speed});
-}
-
-void SimpleTranslation::Update() {
-  transform().SetPosition(transform().position() + direction * speed * engine::Time::deltaTime());
 }
 
 }  // namespace brisko

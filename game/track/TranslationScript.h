@@ -28,24 +28,4 @@ class TranslationScript : public engine::Behaviour {
   engine::Vec2 TranslatePoint() const;
 };
 
-// Scenery that turns about its own z axis, a few degrees per physics step.
-class RotationScript : public engine::Behaviour {
-  ENGINE_COMPONENT(RotationScript)
- public:
-  bool rotate = false;
-  float speed = 1;
-
-  void FixedUpdate() override;
-};
-
-// Scenery that drifts at a constant world velocity.
-class SimpleTranslation : public engine::Behaviour {
-  ENGINE_COMPONENT(SimpleTranslation)
- public:
-  engine::Vec3 direction{};
-  float speed = 1;
-
-  void Update() override;
-};
-
 }  // namespace brisko

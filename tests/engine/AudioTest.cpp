@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -189,3 +190,39 @@ TEST_F(AudioTest, LongRunKeepsTheNewestEventsAndGoesOnCounting) {
   EXPECT_EQ(e[e.size() - 3].clip, "Coin");
   EXPECT_EQ(e[e.size() - 5].clip, "A clip with quite a long name");
 }
+
+namespace {
+
+// A clip registered as a maker costs nothing until it is looked up, and is made once.
+TEST(AudioClipLibrary, AMakerRunsOnFirstLookUpOnlyAndKeepsItsName) {
+  int made = 0;
+  auto maker = [&made] {
+    ++made;
+    return engine::SoundClip{"whatever the maker says", 11025, std::vector<float>(4, 0.5f)};
+  };
+  engine::RegisterClipMaker("test-lazy-a", maker);
+  engine::RegisterClipMaker("test-lazy-b", maker);
+  EXPECT_TRUE(engine::HasClip("test-lazy-a"));
+  EXPECT_EQ(made, 0);
+
+  const engine::SoundClip* a = engine::FindClip("test-lazy-a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name, "test-lazy-a");
+  EXPECT_EQ(a->sampleRate, 11025);
+  EXPECT_EQ(a->samples.size(), 4u);
+  EXPECT_EQ(engine::FindClip("test-lazy-a"), a);
+  EXPECT_EQ(made, 1);
+
+  engine::MakeAllClips();  // makes b, not a again
+  EXPECT_EQ(made, 2);
+
+  // Samples registered over a maker win, and the maker never runs.
+  engine::RegisterClipMaker("test-lazy-c", maker);
+  engine::RegisterClip({"test-lazy-c", 22050, {0.25f}});
+  EXPECT_EQ(engine::FindClip("test-lazy-c")->samples, std::vector<float>{0.25f});
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(engine::FindClip("test-lazy-none"), nullptr);
+  EXPECT_FALSE(engine::HasClip("test-lazy-none"));
+}
+
+}  // namespace

@@ -10,6 +10,10 @@
 #include "game/track/PlayObstacleAnimation.h"
 #include "game/track/SetShaderOffsets.h"
 #include "game/track/TranslationScript.h"
+#include "game/track/DestroyOnStart.h"
+#include "game/track/DoNotDistroy.h"
+#include "game/track/DestroySnowBall.h"
+#include "game/track/RotationScript.h"
 
 using namespace brisko;
 using engine::GameObject;

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/screens/GameOverPopupScript.h"
+#include "game/screens/PauseScreenScript.h"
 
 using namespace brisko;
 using brisko::testing::RunScene;

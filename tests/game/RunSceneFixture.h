@@ -20,6 +20,7 @@
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/runner/CameraEffects.h"
 
 namespace brisko::testing {
 

@@ -6,6 +6,7 @@
 #include "engine/core/PrefStore.h"
 #include "engine/render/RenderComponents.h"
 #include "game/screens/MyButtonScript.h"
+#include "game/screens/CaptureScreen.h"
 
 using namespace brisko;
 

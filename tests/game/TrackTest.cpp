@@ -14,6 +14,7 @@
 #include "game/track/PowerUpGenerator.h"
 #include "game/track/UpperCoinsScript.h"
 #include "tests/game/RunSceneFixture.h"
+#include "game/track/BlockScript.h"
 
 using namespace brisko;
 using brisko::testing::RealTrack;

@@ -148,7 +148,14 @@ struct Renderer::Impl {
   std::array<GLsync, kMaxFramesInFlight> fences{};
   size_t nextFence = 0;
   std::vector<uint8_t> rowScratch;
+  // Made by PrepareAssets, consumed (and freed) by Init.
+  struct PreparedTexture {
+    render::TexturePixels pixels;
+    std::vector<render::MipLevel> mips;
+  };
+  std::vector<PreparedTexture> prepared;
 
+  void PrepareAssets();
   bool Init(std::string* error);
   void Shutdown();
   bool MakePrograms(std::string* error);
@@ -265,9 +272,20 @@ GpuMesh Renderer::Impl::Upload(const render::MeshData& data) {
   return m;
 }
 
-void Renderer::Impl::MakeMeshes() {
+void Renderer::Impl::PrepareAssets() {
   render::MeshSet& set = builder.meshes();
   if (set.size() && set.Data(0).vertices.empty()) set = render::MeshSet();  // released by an earlier Init
+  if (!prepared.empty()) return;
+  prepared.resize(kTextureKinds);
+  for (int k = 0; k < kTextureKinds; ++k) {
+    PreparedTexture& t = prepared[static_cast<size_t>(k)];
+    t.pixels = render::GenerateTexture(static_cast<ProceduralTexture>(k));
+    if (t.pixels.width > 1) render::BuildMipChain(t.pixels.width, t.pixels.height, t.pixels.rgba, t.mips);
+  }
+}
+
+void Renderer::Impl::MakeMeshes() {
+  render::MeshSet& set = builder.meshes();
   for (uint32_t slot = 0; slot < set.size(); ++slot) meshes.push_back(Upload(set.Data(slot)));
   // The GPU has its copy; the builder keeps only what culling needs.
   set.ReleaseData();
@@ -282,9 +300,9 @@ void Renderer::Impl::MakeTextures() {
     if (e && std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 && !softwareRasterizer)
       glGetFloatv(0x84FF, &maxAniso);
   }
-  std::vector<render::MipLevel> levels;
   for (int k = 0; k < kTextureKinds; ++k) {
-    render::TexturePixels px = render::GenerateTexture(static_cast<ProceduralTexture>(k));
+    const render::TexturePixels& px = prepared[static_cast<size_t>(k)].pixels;
+    const std::vector<render::MipLevel>& levels = prepared[static_cast<size_t>(k)].mips;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -294,7 +312,6 @@ void Renderer::Impl::MakeTextures() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (px.width > 1) {
-      render::BuildMipChain(px.width, px.height, px.rgba, levels);
       for (size_t i = 0; i < levels.size(); ++i)
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, levels[i].rgba.data());
@@ -307,6 +324,8 @@ void Renderer::Impl::MakeTextures() {
     }
     textures[static_cast<size_t>(k)] = t;
   }
+  prepared.clear();  // the GPU has them now
+  prepared.shrink_to_fit();
   const uint8_t whitePx[4] = {255, 255, 255, 255};
   glGenTextures(1, &white);
   glBindTexture(GL_TEXTURE_2D, white);
@@ -374,6 +393,7 @@ bool Renderer::Impl::Init(std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   instanceCapacity = 2048 * kInstanceBytes;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  PrepareAssets();
   MakeMeshes();
   MakeTextures();
   if (!MakeShadowMap(shadowSmall, FrameBuilder::kShadowMapSmall, error)) return false;
@@ -747,6 +767,10 @@ void Renderer::Shutdown() {
 }
 
 bool Renderer::initialized() const { return impl_->ready; }
+
+void Renderer::PrepareAssets() {
+  if (!impl_->ready) impl_->PrepareAssets();
+}
 
 void Renderer::RenderFrame(World& world, int width, int height) {
   Impl& r = *impl_;

@@ -29,6 +29,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Makes the meshes' and textures' pixels and mip levels on the CPU, with no GL: may run
+  // on another thread (only one, and never while Init runs) so that it overlaps making the
+  // window. Init does it itself when it has not been done.
+  void PrepareAssets();
   // Needs a current GL ES 3 context; compiles every program, uploads meshes and textures
   // (with their mip levels made on the CPU). False, with the reason in `error`, when the
   // context cannot do what the renderer needs.

@@ -1,0 +1,10 @@
+#include "game/core/SoundFxManager.h"
+
+
+namespace brisko {
+
+ENGINE_DEFINE_NO_METHODS(SoundFxManager, engine::Component)
+
+
+
+}  // namespace brisko
