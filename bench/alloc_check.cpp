@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +58,7 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr long kFramesPerMinute = 60 * 60;
+constexpr long kFramesPerMinute = 3600;
 constexpr double kGoalFramesPerSecond = 20000;
 constexpr double kGoalSlowdown = 1.10;  // the last minute against minute 1
 constexpr long kGoalRssGrowthKiB = 1024;
@@ -172,22 +173,20 @@ struct Group {
 void Play(engine::InputState& in, long frame) {
   constexpr engine::Vec2 kPress{270, 300};  // below the run texts, clear of the pause button
   constexpr engine::Vec2 kSwipedUp{270, 420};
-  if (frame == 1) {  // the press that starts the run
+  // Frame 1 is the press that starts the run, let go in frame 2; every 97 frames a swipe
+  // up over three frames (down, move, up) jumps; every 211 frames the key Down rolls.
+  constexpr long kSwipeEvery = 97, kRollEvery = 211;
+  const long swipeFrame = frame % kSwipeEvery;
+  if (frame == 1 || swipeFrame == 0) {
     in.pointerWentDown = in.pointerHeld = true;
     in.pointerPosition = kPress;
-  } else if (frame == 2) {
+  } else if (frame == 2 || swipeFrame == 2) {
     in.pointerCameUp = true;
     in.pointerHeld = false;
-  } else if (frame % 97 == 0) {  // a swipe up over three frames: jump
-    in.pointerWentDown = in.pointerHeld = true;
-    in.pointerPosition = kPress;
-  } else if (frame % 97 == 1) {
+  } else if (swipeFrame == 1) {
     in.pointerPosition = kSwipedUp;
-  } else if (frame % 97 == 2) {
-    in.pointerCameUp = true;
-    in.pointerHeld = false;
-  } else if (frame % 211 == 0) {
-    in.PressKey(engine::Key::Down);  // roll
+  } else if (frame % kRollEvery == 0) {
+    in.PressKey(engine::Key::Down);
   }
 }
 
@@ -233,8 +232,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "alloc_check: --warmup-seconds and --seconds must each last at least one frame\n");
     return 2;
   }
-  const long warmFrames = static_cast<long>(warmup * 60 + 0.5);
-  const long countedFrames = static_cast<long>(seconds * 60 + 0.5);
+  const long warmFrames = std::lround(warmup * 60);
+  const long countedFrames = std::lround(seconds * 60);
   const long totalFrames = warmFrames + countedFrames;
   options.fixedDt = kFrameSeconds;
   options.frames = totalFrames;
@@ -314,7 +313,7 @@ int main(int argc, char** argv) {
       ++quietFramesThatAllocated;
       inQuietFrames += n;
     }
-    if (listAll) std::printf("alloc_check: frame %ld (%.2f s): %zu allocations: %s\n", frame, frame * kFrameSeconds,
+    if (listAll) std::printf("alloc_check: frame %ld (%.2f s): %zu allocations: %s\n", frame, static_cast<double>(frame) * kFrameSeconds,
                              n, why.detail.c_str());
     else if (listed.size() < kFramesListed) listed.push_back({frame, n, why.detail});
   }
@@ -366,7 +365,7 @@ int main(int argc, char** argv) {
   if (!listAll && !listed.empty()) {
     std::printf("alloc_check: the first %zu allocating frames (--list-all for every one):\n", listed.size());
     for (const AllocatingFrame& f : listed)
-      std::printf("alloc_check:   frame %ld (%.2f s): %zu allocations: %s\n", f.frame, f.frame * kFrameSeconds,
+      std::printf("alloc_check:   frame %ld (%.2f s): %zu allocations: %s\n", f.frame, static_cast<double>(f.frame) * kFrameSeconds,
                   f.allocations, f.why.c_str());
   }
 

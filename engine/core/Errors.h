@@ -28,16 +28,23 @@ std::string Who(const GameObject* o);
 // Logs "exception in <who> (<what>): <message>".
 void ReportException(const Component* c, const char* what, const char* message);
 
-// Runs `fn` on behalf of `c` (null: the engine itself), logging what it throws.
-template <typename F>
-void GuardedCall(const Component* c, const char* what, F&& fn) {
+// Runs `fn`; if it throws anything, `report(const char* message)` is called instead of
+// letting it through. Every guard of the engine is built on this one, so all catch the same.
+template <typename F, typename Report>
+void Guarded(F&& fn, Report&& report) {
   try {
     fn();
   } catch (const std::exception& e) {
-    ReportException(c, what, e.what());
+    report(e.what());
   } catch (...) {
-    ReportException(c, what, "unknown exception");
+    report("unknown exception");
   }
+}
+
+// Runs `fn` on behalf of `c` (null: the engine itself), logging what it throws.
+template <typename F>
+void GuardedCall(const Component* c, const char* what, F&& fn) {
+  Guarded(fn, [&](const char* message) { ReportException(c, what, message); });
 }
 
 // Logs what a rethrown exception says, as GuardedCall does.

@@ -217,15 +217,20 @@ void GameObject::SendMessageImpl(std::string_view method, const std::string_view
     c->CallNamed(method, text);
     if (!world_->Resolve(self)) return;
   }
-  if (!received)
-    Debug::LogError("SendMessage " + std::string(method) + " has no receiver on '" + name_ + "'");
+  ENGINE_FAIL_IF(!received, "SendMessage " + std::string(method) + " has no receiver on '" + name_ + "'");
 }
 
 // ---------------------------------------------------------------------------------------
 // Component
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+  ENGINE_ASSERT(owner_, "This component is on no object yet. Did you use it in its constructor instead of Awake?");
+  return owner_->transform();
+}
+World& Component::world() const {
+  ENGINE_ASSERT(owner_, "This component is on no object yet. Did you use it in its constructor instead of Awake?");
+  return owner_->world();
+}
 
 const MethodTable& Component::StaticMethods() {
   static const MethodTable kTable{"Component", {}, nullptr};

@@ -104,7 +104,8 @@ void ObjectRegistry::AttachComponent(GameObject& o, std::unique_ptr<Component> c
   raw->hooks_ = hooks;
   raw->order_ = ++componentOrder_;
   o.components_.push_back(std::move(c));
-  if (buildDepth_ > 0 || !o.activeInHierarchy_) return;
+  // Objects being built are not active yet; they wake at the end of the build.
+  if (!o.activeInHierarchy_) return;
   // A component added to a live, active object wakes at once.
   raw->awoken_ = true;
   GuardedCall(raw, "Awake", [&] { raw->Awake(); });

@@ -13,7 +13,9 @@
 //  - Order: an object's components in the order they were added, then its children in
 //    order (both for enabling and disabling).
 //  - An object that is destroyed while active is disabled first (OnDisable, then
-//    OnDestroy); one destroyed while inactive gets only OnDestroy.
+//    OnDestroy); one destroyed while inactive gets only OnDestroy (if it ever woke).
+//  - A component added to an active object that is not being built wakes and enables at
+//    once; one added while its object is built or inactive waits for the activation.
 #pragma once
 
 #include <cstdint>

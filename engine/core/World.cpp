@@ -49,6 +49,13 @@ World::~World() {
 
 World* World::Current() { return gCurrent; }
 
+namespace {
+World& Running() {
+  ENGINE_ASSERT(gCurrent, "No world is running. Did you make an engine::World before using the static helpers?");
+  return *gCurrent;
+}
+}  // namespace
+
 void World::SetPrefs(PrefStore* prefs) {
   if (prefs) {
     prefs_ = prefs;
@@ -74,13 +81,9 @@ GameObject* World::Instantiate(const Template& tmpl, Vec3 position, Quat rotatio
   GameObject* root = objects_.Create(tmpl.name, tmpl.active, parent);
   root->transform_.SetPosition(position);
   root->transform_.SetRotation(rotation);
-  if (tmpl.build) {
-    try {
-      tmpl.build(*root);
-    } catch (const std::exception& e) {
-      Debug::LogError("exception while building '" + tmpl.name + "': " + e.what());
-    }
-  }
+  if (tmpl.build)
+    Guarded([&] { tmpl.build(*root); },
+            [&](const char* message) { Debug::LogError("exception while building '" + tmpl.name + "': " + message); });
   objects_.EndBuild();
   return Resolve(root->Id());
 }
@@ -133,29 +136,22 @@ int World::SceneIndexOf(std::string_view name) const {
 }
 
 bool World::LoadScene(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
-    Debug::LogError("LoadScene: no scene with build index " + std::to_string(buildIndex));
-    return false;
-  }
+  ENGINE_FAIL_IF_V(buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size()), false,
+                   "LoadScene: no scene with build index " + std::to_string(buildIndex));
   pendingScene_ = buildIndex;
   return true;
 }
 
 bool World::LoadScene(std::string_view name) {
   int index = SceneIndexOf(name);
-  if (index < 0) {
-    Debug::LogError("LoadScene: no scene named '" + std::string(name) + "'");
-    return false;
-  }
+  ENGINE_FAIL_IF_V(index < 0, false, "LoadScene: no scene named '" + std::string(name) + "'");
   pendingScene_ = index;
   return true;
 }
 
 bool World::LoadSceneImmediately(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size())) {
-    Debug::LogError("LoadScene: no scene with build index " + std::to_string(buildIndex));
-    return false;
-  }
+  ENGINE_FAIL_IF_V(buildIndex < 0 || buildIndex >= static_cast<int>(scenes_.size()), false,
+                   "LoadScene: no scene with build index " + std::to_string(buildIndex));
   objects_.DestroyRoots(true);
   activeScene_ = buildIndex;
   objects_.BeginBuild();
@@ -291,19 +287,14 @@ void World::PostMessage(std::string target, std::string method, std::optional<st
 bool World::DeliverMessage(std::string_view target, std::string_view method, const std::optional<std::string>& text) {
   if (!target.empty() && target.front() == '@') {
     Component* c = FindComponentByTypeName(target.substr(1));
-    if (!c) {
-      Debug::LogError("message " + std::string(method) + ": no active component of class '" +
-                      std::string(target.substr(1)) + "'");
-      return false;
-    }
+    ENGINE_FAIL_IF_V(!c, false,
+                     "message " + std::string(method) + ": no active component of class '" +
+                         std::string(target.substr(1)) + "'");
     std::string_view view = text ? std::string_view(*text) : std::string_view{};
     return c->CallNamed(method, text ? &view : nullptr);
   }
   GameObject* o = Find(target);
-  if (!o) {
-    Debug::LogError("message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
-    return false;
-  }
+  ENGINE_FAIL_IF_V(!o, false, "message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
   std::string_view view = text ? std::string_view(*text) : std::string_view{};
   o->SendMessageImpl(method, text ? &view : nullptr);
   return true;
@@ -338,47 +329,47 @@ void World::StartSequence(Component& owner, Sequence sequence) {
 
 namespace Object {
 GameObject* Instantiate(const Template& tmpl, Vec3 position, Quat rotation, GameObject* parent) {
-  return World::Current()->Instantiate(tmpl, position, rotation, parent);
+  return Running().Instantiate(tmpl, position, rotation, parent);
 }
-void Destroy(GameObject* object) { World::Current()->Destroy(object); }
-void Destroy(GameObject* object, float delay) { World::Current()->Destroy(object, delay); }
-void DontDestroyOnLoad(GameObject* object) { World::Current()->DontDestroyOnLoad(object); }
-GameObject* Find(std::string_view name) { return World::Current()->Find(name); }
+void Destroy(GameObject* object) { Running().Destroy(object); }
+void Destroy(GameObject* object, float delay) { Running().Destroy(object, delay); }
+void DontDestroyOnLoad(GameObject* object) { Running().DontDestroyOnLoad(object); }
+GameObject* Find(std::string_view name) { return Running().Find(name); }
 }  // namespace Object
 
 namespace SceneManager {
-void LoadScene(int buildIndex) { World::Current()->LoadScene(buildIndex); }
-void LoadScene(std::string_view name) { World::Current()->LoadScene(name); }
+void LoadScene(int buildIndex) { Running().LoadScene(buildIndex); }
+void LoadScene(std::string_view name) { Running().LoadScene(name); }
 SceneInfo GetActiveScene() {
-  World* w = World::Current();
-  return SceneInfo{w->activeSceneIndex(), w->activeSceneName()};
+  World& w = Running();
+  return SceneInfo{w.activeSceneIndex(), w.activeSceneName()};
 }
 }  // namespace SceneManager
 
 namespace Random {
-int Range(int minInclusive, int maxExclusive) { return World::Current()->random().Range(minInclusive, maxExclusive); }
-float value() { return World::Current()->random().Value(); }
-Vec3 insideUnitSphere() { return World::Current()->random().InsideUnitSphere(); }
+int Range(int minInclusive, int maxExclusive) { return Running().random().Range(minInclusive, maxExclusive); }
+float value() { return Running().random().Value(); }
+Vec3 insideUnitSphere() { return Running().random().InsideUnitSphere(); }
 }  // namespace Random
 
 namespace Time {
-float deltaTime() { return World::Current()->time().deltaTime; }
-float unscaledDeltaTime() { return World::Current()->time().unscaledDeltaTime; }
-float time() { return static_cast<float>(World::Current()->time().time); }
-float unscaledTime() { return static_cast<float>(World::Current()->time().unscaledTime); }
-float realtimeSinceStartup() { return static_cast<float>(World::Current()->time().unscaledTime); }
-float timeScale() { return World::Current()->time().timeScale; }
-void SetTimeScale(float scale) { World::Current()->time().timeScale = scale < 0 ? 0 : scale; }
+float deltaTime() { return Running().time().deltaTime; }
+float unscaledDeltaTime() { return Running().time().unscaledDeltaTime; }
+float time() { return static_cast<float>(Running().time().time); }
+float unscaledTime() { return static_cast<float>(Running().time().unscaledTime); }
+float realtimeSinceStartup() { return static_cast<float>(Running().time().unscaledTime); }
+float timeScale() { return Running().time().timeScale; }
+void SetTimeScale(float scale) { Running().time().timeScale = scale < 0 ? 0 : scale; }
 float fixedDeltaTime() { return TimeState::kFixedDeltaTime; }
-uint64_t frameCount() { return World::Current()->time().frameCount; }
+uint64_t frameCount() { return Running().time().frameCount; }
 }  // namespace Time
 
 namespace Input {
-bool GetMouseButtonDown(int button) { return button == 0 && World::Current()->input().pointerWentDown; }
-bool GetMouseButtonUp(int button) { return button == 0 && World::Current()->input().pointerCameUp; }
-bool GetMouseButton(int button) { return button == 0 && World::Current()->input().pointerHeld; }
-Vec2 mousePosition() { return World::Current()->input().pointerPosition; }
-bool GetKeyDown(Key key) { return World::Current()->input().keysDown.test(static_cast<size_t>(key)); }
+bool GetMouseButtonDown(int button) { return button == 0 && Running().input().pointerWentDown; }
+bool GetMouseButtonUp(int button) { return button == 0 && Running().input().pointerCameUp; }
+bool GetMouseButton(int button) { return button == 0 && Running().input().pointerHeld; }
+Vec2 mousePosition() { return Running().input().pointerPosition; }
+bool GetKeyDown(Key key) { return Running().input().keysDown.test(static_cast<size_t>(key)); }
 }  // namespace Input
 
 }  // namespace engine

@@ -171,16 +171,10 @@ class PrefStoreContract : public testing::Test {
   std::unique_ptr<PrefStore> store_;
 };
 
-class KindNames {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return std::is_same_v<T, MemoryKind> ? "Memory" : "Sqlite";
-  }
-};
-
+// No name generator: ctest names a typed test after its type (`...<MemoryKind>`) only when
+// gtest numbers the instances.
 using Kinds = testing::Types<MemoryKind, SqliteKind>;
-TYPED_TEST_SUITE(PrefStoreContract, Kinds, KindNames);
+TYPED_TEST_SUITE(PrefStoreContract, Kinds);
 
 TYPED_TEST(PrefStoreContract, AbsentKeyGivesTheDefault) {
   PrefStore& s = *this->store_;
@@ -366,6 +360,8 @@ struct Damage {
   const char* name;
   std::function<void(const std::string& path)> make;
 };
+// Test listings and failures name the damage, not the struct's bytes.
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 void WithSql(const std::string& path, const char* sql) {
   RawDb db(path);
