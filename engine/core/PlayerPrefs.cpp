@@ -1,7 +1,6 @@
 #include "engine/core/PlayerPrefs.h"
 
 #include "engine/core/World.h"
-#include "engine/core/PrefStore.h"
 
 namespace engine::PlayerPrefs {
 
@@ -11,5 +10,11 @@ int32_t GetInt(std::string_view key, int32_t defaultValue) {
 bool HasKey(std::string_view key) { return World::Current()->prefs().HasKey(key); }
 bool SetInt(std::string_view key, int32_t value) { return World::Current()->prefs().SetInt(key, value); }
 bool DeleteAll() { return World::Current()->prefs().DeleteAll(); }
+bool AddInt(std::string_view key, int32_t delta, int32_t defaultValue) {
+  return World::Current()->prefs().AddInt(key, delta, defaultValue);
+}
+PrefStore::Transaction BeginTransaction() { return PrefStore::Transaction(World::Current()->prefs()); }
+bool IsWritable() { return World::Current()->prefs().IsWritable(); }
+PrefStore::Fault LastFault() { return World::Current()->prefs().LastFault(); }
 
 }  // namespace engine::PlayerPrefs

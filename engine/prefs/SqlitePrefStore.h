@@ -2,6 +2,8 @@
 // in-memory copy so lookups never touch the disk. Not thread-safe; the game thread owns it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -17,9 +19,11 @@ namespace engine {
 
 class SqlitePrefStore final : public PrefStore {
  public:
-  // Opens (or creates) the file at `path`. Never throws: a damaged file is moved aside and
-  // replaced by an empty one, and if the path cannot be used at all the store keeps values
-  // in memory only. Both cases are logged as errors.
+  // Opens (or creates) the file at `path`. Never throws, and never loses what the player
+  // saved: a damaged file, or something that is not a file at all, is moved aside (and the
+  // store starts from defaults); a bad row costs that row; a read-only file, or one another
+  // game holds, is read but not written; when no file can be used the store keeps values in
+  // memory only. Each case is logged.
   explicit SqlitePrefStore(std::string path);
   ~SqlitePrefStore() override;
 
@@ -31,36 +35,72 @@ class SqlitePrefStore final : public PrefStore {
   bool SetInt(std::string_view key, int32_t value) override;
   bool DeleteAll() override;
   const std::map<std::string, int32_t, std::less<>>& Entries() const override { return cache_; }
+  bool IsWritable() const override { return mode_ == Mode::ReadWrite; }
+  Fault LastFault() const override { return fault_; }
 
+  // The path asked for; ActivePath() is the file in use, which differs when the asked-for
+  // path could not be used or cleared and a store beside it was taken instead.
   const std::string& Path() const { return path_; }
-  // False when the file could not be opened or recreated, so nothing will reach the disk.
+  const std::string& ActivePath() const { return activePath_; }
+  // False when no file could be opened, so values live in memory only.
   bool IsPersistent() const { return db_ != nullptr; }
 
+ protected:
+  void BeginBatch() override;
+  bool EndBatch() override;
+
  private:
+  enum class Mode { ReadWrite, ReadOnly, MemoryOnly };
   struct OpenResult;
 
-  OpenResult TryOpen();
+  void OpenAtStart();
+  bool ClearPathFor(const std::string& path);
+  bool TakeLock();
+  OpenResult TryOpen(bool readOnly, std::map<std::string, int32_t, std::less<>>& loaded);
+  OpenResult ReadContents(std::map<std::string, int32_t, std::less<>>& loaded);
+  OpenResult PrepareForWriting(bool haveTable);
+  void RefuseForeignWal();
   void Close();
   void MoveAsideAndStartFresh(const std::string& why);
+  // Notices a file replaced or deleted behind the store's back, and puts a fresh one, with
+  // every value held in memory, at the path. False when that could not be done.
+  bool ReattachIfMoved();
+  // Writes every value held in memory to a new file at `path`, in one commit.
+  bool WriteAll(const std::string& path, std::string& error);
+  // Finishes a write-back the last session was killed in.
+  void AdoptRewrite();
+  void RememberIdentity();
   // Writes every pending change in one transaction; on failure leaves them pending.
   bool Flush();
-  void WarnMemoryOnly();
+  bool FlushAndReport(std::string_view what);
+  void WarnNotSaving();
   int Run(sqlite3_stmt* stmt);
+  void SetFault(int rc);
 
   std::string path_;
+  std::string activePath_;
+  Mode mode_ = Mode::MemoryOnly;
+  std::string notSavingReason_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* stamp_ = nullptr;
+  int lockFd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 
   std::map<std::string, int32_t, std::less<>> cache_;
   // Keys whose latest value has not reached the file yet.
   std::set<std::string, std::less<>> unsaved_;
   // A DeleteAll that has not reached the file yet; it must land before the unsaved keys.
   bool unsavedClear_ = false;
-  bool warnedMemoryOnly_ = false;
+  bool inBatch_ = false;
+  bool batchCleared_ = false;
+  bool warnedNotSaving_ = false;
+  Fault fault_ = Fault::None;
   std::string lastError_;
 };
 

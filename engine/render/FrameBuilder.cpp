@@ -205,15 +205,9 @@ void FrameBuilder::Build(World& world, int width, int height, int shadowMapSize,
 
   const Camera* cam = Camera::mainOf(world);
   frame.hasCamera = cam != nullptr;
-  Pose pose;
-  float fov = 60, nearClip = 0.3f, farClip = 400;
-  if (cam) {
-    pose = Pose::From(cam->transform().position(), cam->transform().rotation());
-    fov = cam->fieldOfView;
-    nearClip = cam->nearClip;
-    farClip = cam->farClip;
-  }
-  frame.view = View::Make(pose, fov, nearClip, farClip, static_cast<float>(width), static_cast<float>(height));
+  const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+  // Without a camera only the sky is drawn, seen from the origin.
+  frame.view = cam ? cam->ViewFor(screen) : View::Make(Pose{}, 60, 0.3f, 400, screen.x, screen.y);
   frame.shadows = cam && frame.lightDir.y > 0.02f;
   LightBox box;
   if (frame.shadows) PlaceShadow(frame, box);

@@ -68,6 +68,13 @@ std::vector<std::string> ErrorLines() {
   return out;
 }
 
+// The first error line holding `fragment`, or empty.
+std::string ErrorWith(std::string_view fragment) {
+  for (const std::string& line : ErrorLines())
+    if (line.find(fragment) != std::string::npos) return line;
+  return {};
+}
+
 size_t Occurrences(std::string_view text, std::string_view needle) {
   size_t n = 0;
   for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) ++n;
@@ -253,6 +260,72 @@ TYPED_TEST(PrefStoreContract, DeleteAllClearsEverythingAndTheStoreStaysUsable) {
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
+TYPED_TEST(PrefStoreContract, TransactionGroupsWritesAndNests) {
+  PrefStore& s = *this->store_;
+  ASSERT_TRUE(s.SetInt("coins", 1));
+  {
+    PrefStore::Transaction save(s);
+    EXPECT_TRUE(s.SetInt("best", 812));
+    EXPECT_TRUE(s.AddInt("coins", 3));
+    {
+      PrefStore::Transaction inner(s);
+      EXPECT_TRUE(s.SetInt("level", 2));
+      EXPECT_TRUE(inner.Commit()) << "an inner group only joins the outer one";
+    }
+    EXPECT_EQ(s.GetInt("best", 0), 812) << "values are readable before the commit";
+    EXPECT_EQ(s.GetInt("coins", 0), 4);
+    EXPECT_TRUE(save.Commit());
+    EXPECT_TRUE(save.Commit()) << "a second commit has nothing left to do";
+  }
+  { PrefStore::Transaction nothing(s); }
+  EXPECT_EQ(this->Reopened().Entries(), (Entries{{"best", 812}, {"coins", 4}, {"level", 2}}));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TYPED_TEST(PrefStoreContract, AddIntStopsAtTheLimitsInsteadOfWrapping) {
+  struct Case {
+    std::optional<int32_t> start;
+    int32_t delta;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {100, 3, 103},         {std::nullopt, 5, 5},  {kMax - 1, 1, kMax}, {kMax, 1, kMax},
+      {kMax, kMax, kMax},    {std::nullopt, kMax, kMax}, {kMin + 1, -5, kMin}, {kMin, kMin, kMin},
+      {kMax, kMin, -1},      {-5, 10, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.start ? std::to_string(*c.start) : "absent") << " + " << c.delta);
+    ASSERT_TRUE(this->store_->DeleteAll());
+    if (c.start) {
+      ASSERT_TRUE(this->store_->SetInt("TotalCoins", *c.start));
+    }
+    EXPECT_TRUE(this->store_->AddInt("TotalCoins", c.delta));
+    EXPECT_EQ(this->store_->GetInt("TotalCoins", 0), c.expected);
+    EXPECT_EQ(PrefStore::SaturatingAdd(c.start.value_or(0), c.delta), c.expected);
+  }
+  // The default stands for an absent counter, as the game's own defaults do.
+  ASSERT_TRUE(this->store_->DeleteAll());
+  EXPECT_TRUE(this->store_->AddInt("Screenshot", 1, kMax));
+  EXPECT_EQ(this->Reopened().GetInt("Screenshot", 0), kMax);
+}
+
+TEST(PrefStoreMemory, CountsTheCommitsAFileStoreWouldMake) {
+  MemoryPrefStore s;
+  s.SetInt("a", 1);
+  s.DeleteAll();
+  EXPECT_EQ(s.Commits(), 2u);
+  {
+    PrefStore::Transaction gameOver(s);
+    s.SetInt("Best Score", 10);
+    s.AddInt("TotalCoins", 4);
+    PrefStore::Transaction nested(s);
+    s.SetInt("Highscore", 10);
+  }
+  EXPECT_EQ(s.Commits(), 3u) << "one for the whole group";
+  { PrefStore::Transaction empty(s); }
+  EXPECT_EQ(s.Commits(), 3u) << "a group that wrote nothing commits nothing";
+}
+
 // ---------------------------------------------------------------------------------------
 // The file store on its own.
 
@@ -339,19 +412,29 @@ TEST_F(PrefStoreSqlite, ValuesWrittenByAnotherProcessSurvive) {
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
-TEST_F(PrefStoreSqlite, AnotherProcessCanWriteWhileTheGameHoldsTheFile) {
-  Child child([&] {
+TEST_F(PrefStoreSqlite, ASecondGameOnTheStoreReadsButDoesNotWrite) {
+  { ASSERT_TRUE(SqlitePrefStore(path_).SetInt("coins", 100)); }
+  // Each game adds 3 coins to what it read; with both writing, one addition would be lost.
+  Child second([&] {
     SqlitePrefStore store(path_);
-    return store.SetInt("from-child", 2) ? 0 : 1;
+    if (store.IsWritable() || store.LastFault() != PrefStore::Fault::InUse) return 1;
+    if (store.GetInt("coins", 0) != 100) return 2;
+    if (store.AddInt("coins", 3)) return 3;
+    if (ErrorWith("in use by another game").empty()) return 4;
+    return store.GetInt("coins", 0) == 103 ? 0 : 5;
   });
   {
-    SqlitePrefStore game(path_);
-    ASSERT_TRUE(game.SetInt("before", 1));
-    ASSERT_EQ(child.Run(), 0);
-    // Writing after the other process must add to the file, not replace what it wrote.
-    ASSERT_TRUE(game.SetInt("after", 3));
+    SqlitePrefStore first(path_);
+    ASSERT_TRUE(first.IsWritable());
+    ASSERT_EQ(second.Run(), 0);
+    ASSERT_TRUE(first.AddInt("coins", 3));
   }
-  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"after", 3}, {"before", 1}, {"from-child", 2}}));
+  EXPECT_EQ(SqlitePrefStore(path_).GetInt("coins", 0), 103);
+
+  // One after the other, both additions land.
+  Child later([&] { return SqlitePrefStore(path_).AddInt("coins", 3) ? 0 : 1; });
+  ASSERT_EQ(later.Run(), 0);
+  EXPECT_EQ(SqlitePrefStore(path_).GetInt("coins", 0), 106);
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
@@ -394,35 +477,42 @@ const Damage kDamages[] = {
      [](const std::string& p) {
        WithSql(p, "CREATE TABLE t(key TEXT PRIMARY KEY, value INTEGER); CREATE VIEW prefs AS SELECT * FROM t");
      }},
-    {"TextValue",
+    {"TriggerOnTheTable",
      [](const std::string& p) {
        WithSql(p,
                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-               "INSERT INTO prefs VALUES('coins', 5), ('best', 'lots')");
+               "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;"
+               "INSERT INTO prefs VALUES('best', 1)");
      }},
-    {"RealValue",
+    {"ViewBesideTheTable",
      [](const std::string& p) {
        WithSql(p,
                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-               "INSERT INTO prefs VALUES('best', 1.5)");
+               "CREATE VIEW v AS SELECT key FROM prefs");
      }},
-    {"ValueAboveInt32",
+    {"CheckConstraint",
+     [](const std::string& p) {
+       WithSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL CHECK (value < 10))");
+     }},
+    {"TableCheck",
+     [](const std::string& p) {
+       WithSql(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, CHECK(length(key) < 4))");
+     }},
+    {"KeyFoldsCase",
+     [](const std::string& p) {
+       WithSql(p, "CREATE TABLE prefs(key TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+     }},
+    {"ExtraIndex",
      [](const std::string& p) {
        WithSql(p,
                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-               "INSERT INTO prefs VALUES('best', 2147483648)");
+               "CREATE UNIQUE INDEX one_each ON prefs(value)");
      }},
-    {"ValueBelowInt32",
+    {"GeneratedColumn",
      [](const std::string& p) {
        WithSql(p,
-               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-               "INSERT INTO prefs VALUES('best', -2147483649)");
-     }},
-    {"NullKey",
-     [](const std::string& p) {
-       WithSql(p,
-               "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-               "INSERT INTO prefs VALUES(NULL, 1)");
+               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL,"
+               " twice INTEGER GENERATED ALWAYS AS (value * 2))");
      }},
 };
 
@@ -503,12 +593,6 @@ TEST_F(PrefStoreSqlite, UnusablePathKeepsTheGameRunningInMemory) {
          WriteBytes(d.File("blocker"), "plain file");
          return d.File("blocker/prefs.db");
        }},
-      {"path is a folder",
-       [](const TempDir& d) {
-         fs::create_directories(d.File("prefs.db"));
-         WriteBytes(d.File("prefs.db/keep.txt"), "keep");
-         return d.File("prefs.db");
-       }},
       {"no path", [](const TempDir&) { return std::string(); }},
   };
   for (const Case& c : cases) {
@@ -519,6 +603,8 @@ TEST_F(PrefStoreSqlite, UnusablePathKeepsTheGameRunningInMemory) {
 
     SqlitePrefStore store(path);
     EXPECT_FALSE(store.IsPersistent());
+    EXPECT_FALSE(store.IsWritable());
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::Unavailable);
     std::vector<std::string> errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("will not be saved"), std::string::npos) << errors[0];
@@ -531,12 +617,6 @@ TEST_F(PrefStoreSqlite, UnusablePathKeepsTheGameRunningInMemory) {
     EXPECT_FALSE(store.DeleteAll());
     EXPECT_TRUE(store.Entries().empty());
   }
-  // Whatever was at the path is not ours to move.
-  TempDir dir;
-  std::string path = cases[1].make(dir);
-  { SqlitePrefStore store(path); }
-  EXPECT_EQ(ReadBytes(dir.File("prefs.db/keep.txt")), "keep");
-  EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
 
 TEST_F(PrefStoreSqlite, OpensNormallyWhileAnotherConnectionHoldsTheWriteLock) {
