@@ -516,8 +516,6 @@ const Damage kDamages[] = {
      }},
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
-
 class PrefStoreDamaged : public testing::TestWithParam<Damage> {
  protected:
   void SetUp() override { GlobalLog().Clear(); }
