@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -80,6 +81,15 @@ void BM_GetComponent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetComponent);
+
+// Finding an object by name in a world of 3,000 (the last one made, under a parent).
+void BM_FindByName(benchmark::State& state) {
+  engine::World world;
+  engine::GameObject* parent = world.CreateObject("All Blocks");
+  for (int i = 0; i < 3000; ++i) parent->CreateChild("Block " + std::to_string(i));
+  for (auto _ : state) benchmark::DoNotOptimize(world.Find("Block 2999"));
+}
+BENCHMARK(BM_FindByName);
 
 // Making and destroying a small tree of objects with components (three objects, four
 // components, a repeating call) each frame; "allocs_per_cycle" counts heap allocations

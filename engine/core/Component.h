@@ -67,6 +67,9 @@ class Component {
   // True while the object is active in the hierarchy and the component has been enabled.
   bool isActiveAndEnabled() const { return enabledInWorld_; }
   bool hasStarted() const { return started_; }
+  // For an object kept in a pool: the next time this component is enabled it starts again,
+  // in the start step of the frame, just as a fresh copy would.
+  void StartAgainWhenEnabled() { started_ = false; }
 
   // Timed calls on this component, counting game time. In code, name the method itself
   // (`Invoke(&PlayerPowerManager::DisableMagnet, 7.0f)`); it must be listed in the class's

@@ -1,6 +1,8 @@
-// The world: every scene object, the scene list, the frame loop, time, timed calls and
-// sequences. One world runs at a time; game code reaches it through the static helpers
-// (Time, Input, PlayerPrefs, Random, SceneManager, Object).
+// The world: the facade over every scene object (ObjectRegistry), timed calls
+// (TimedCallScheduler) and sequences (SequenceRunner), plus the scene list, time, input and
+// the frame loop that orders them all (World::Frame). One world runs at a time; game code
+// reaches it through the static helpers (Time, Input, PlayerPrefs, Random, SceneManager,
+// Object).
 #pragma once
 
 #include <cstdint>

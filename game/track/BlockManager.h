@@ -2,7 +2,8 @@
 // or a fixed test sequence.
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,6 +29,23 @@ class BlockManager : public engine::Behaviour {
 
   void Awake() override;
   void GenerateBlock(engine::Vec3 position);
+
+  // Blocks laid and not yet retired. A block laid this many blocks ago sits eight
+  // platforms behind the runner: its obstacles and coins went back to their pools long
+  // before, so the block is switched off and kept for the next block of its kind.
+  static constexpr size_t kBlocksKept = 8;
+
+ private:
+  struct LaidBlock {
+    engine::Ref<engine::GameObject> object;
+    const engine::Template* madeFrom = nullptr;
+  };
+  // A retired block of that kind made ready to be laid again, or null.
+  engine::GameObject* TakeRetired(const engine::Template* kind);
+
+  std::array<LaidBlock, kBlocksKept> laid_{};
+  size_t nextLaid_ = 0;
+  std::vector<LaidBlock> retired_;
 };
 
 }  // namespace brisko

@@ -27,7 +27,16 @@ void BlockScript::LayOut() {
   PopulateBlocks();
 }
 
-void BlockScript::SwapLanes() { std::swap(leftLaneItem, rightLaneItem); }
+void BlockScript::SwapLanes() {
+  std::swap(leftLaneItem, rightLaneItem);
+  mirrored_ = !mirrored_;
+}
+
+void BlockScript::PrepareForReuse() {
+  if (mirrored_) SwapLanes();
+  laidOut_ = false;
+  currentTrainType.clear();
+}
 
 void BlockScript::PopulateBlocks() {
   PopulateAColumn(leftLaneItem, 0);

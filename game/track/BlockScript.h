@@ -36,10 +36,13 @@ class BlockScript : public engine::Behaviour {
   void CreateSlantTrain(int i, int lanePos);
   void CreateBarigade(int i, int lanePos);
   void SwapLanes();
+  // Back to the layout as authored, to be laid out again.
+  void PrepareForReuse();
 
  private:
   engine::Vec3 SlotPosition(int i, int lanePos) const;
   bool laidOut_ = false;
+  bool mirrored_ = false;
 };
 
 }  // namespace brisko

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -131,4 +132,77 @@ TEST_F(ComponentLookupTest, SystemsAreMadeOncePerExactType) {
   SubCounter& sub = world.GetOrCreateSystem<SubCounter>();
   EXPECT_NE(static_cast<Counter*>(&sub), &c);
   EXPECT_EQ(world.FindSystem<Counter>(), &c);
+}
+
+TEST_F(ComponentLookupTest, FindByNameTakesTheFirstActiveInHierarchyOrderAndFollowsRenames) {
+  // Several objects share a name, made in an order unlike the hierarchy's.
+  GameObject* a = world.CreateObject("A");
+  GameObject* b = world.CreateObject("B");
+  GameObject* inB = b->CreateChild("Coin");
+  GameObject* deepInA = a->CreateChild("Row")->CreateChild("Coin");
+  GameObject* inA = a->CreateChild("Coin");
+  GameObject* top = world.CreateObject("Coin", false);
+  EXPECT_EQ(world.Find("Coin"), deepInA);
+  deepInA->SetActive(false);
+  EXPECT_EQ(world.Find("Coin"), inA);
+  a->SetActive(false);
+  EXPECT_EQ(world.Find("Coin"), inB);
+  top->SetActive(true);
+  EXPECT_EQ(world.Find("Coin"), inB);  // a later root
+  inB->transform().SetParent(nullptr);  // now a root after `top`
+  EXPECT_EQ(world.Find("Coin"), top);
+
+  inA->SetName("Magnet");
+  a->SetActive(true);
+  EXPECT_EQ(world.Find("Magnet"), inA);
+  EXPECT_EQ(world.Find("Coin"), top);
+  world.Destroy(top);
+  world.Frame(0.01f);
+  EXPECT_EQ(world.Find("Coin"), inB);
+  EXPECT_EQ(world.Find("Coi"), nullptr);
+  EXPECT_EQ(world.Find(""), nullptr);
+}
+
+TEST_F(ComponentLookupTest, FindKeepsUpWithManyObjectsComingAndGoing) {
+  // Past the index's first size, and with freed objects reused for new ones.
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 3000; ++i) made.push_back(world.CreateObject("o" + std::to_string(i)));
+  for (int i = 0; i < 3000; i += 2) world.Destroy(made[i]);
+  world.Frame(0.01f);
+  for (int i = 0; i < 1500; ++i) world.CreateObject("n" + std::to_string(i));
+  for (int i : {1, 1001, 2999}) EXPECT_EQ(world.Find("o" + std::to_string(i)), made[i]);
+  for (int i : {0, 1000, 2998}) EXPECT_EQ(world.Find("o" + std::to_string(i)), nullptr);
+  EXPECT_NE(world.Find("n1499"), nullptr);
+  EXPECT_EQ(world.ObjectCount(), 3000u);
+}
+
+TEST_F(ComponentLookupTest, HandlesToAFreedObjectStayEmptyWhenItsMemoryIsReused) {
+  GameObject* first = world.CreateObject("first");
+  first->SetTag("Coin");
+  first->transform().SetPosition({1, 2, 3});
+  world.DontDestroyOnLoad(first);
+  Ref<GameObject> oldObject = first;
+  Ref<Round> oldComponent = first->AddComponent<Round>();
+  world.Destroy(first);
+  world.Frame(0.01f);
+  GameObject* second = world.CreateObject("second");
+  ASSERT_EQ(second, first) << "the freed object was expected to be reused";
+  Round* round = second->AddComponent<Round>();
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldComponent);
+  EXPECT_EQ(Ref<GameObject>(second).get(), second);
+  EXPECT_EQ(Ref<Round>(round).get(), round);
+  // Nothing of the old object's life is left on the new one.
+  EXPECT_EQ(second->name(), "second");
+  EXPECT_EQ(second->tag(), "");
+  EXPECT_EQ(second->components().size(), 1u);
+  EXPECT_TRUE(second->children().empty());
+  EXPECT_EQ(second->parent(), nullptr);
+  EXPECT_FALSE(second->IsDestroying());
+  EXPECT_TRUE(second->activeInHierarchy());
+  EXPECT_EQ(second->transform().position(), (Vec3{0, 0, 0}));
+  Ref<GameObject> secondRef = second;
+  world.SetSceneList({{"Empty", nullptr}});
+  world.LoadSceneImmediately(0);
+  EXPECT_FALSE(secondRef);  // not kept across loads, as the first was
 }

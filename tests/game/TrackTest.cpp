@@ -144,6 +144,44 @@ TEST_F(ABC, TestSequenceCyclesAndNeverUsesTheFirstBlock) {
   EXPECT_EQ(BlockManager::instance->count, 1);
 }
 
+class SideTrains : public TestBlocksScene {
+  std::string BlocksText() const override {
+    return "L: Train,None | None,None | None,None\nR: None,None | None,None | Train,None\n";
+  }
+};
+
+TEST_F(SideTrains, PassedBlocksAreRetiredAndLaidAgainAsNew) {
+  LetTrackLay();
+  StartRun();
+  Seconds(120);  // some fifty platforms
+  ASSERT_EQ(Game::gameState, GameState::Playing);
+  GameObject* all = world.Find("All Blocks");
+  ASSERT_NE(all, nullptr);
+  EXPECT_LE(all->children().size(), BlockManager::kBlocksKept + 2);
+  size_t active = 0;
+  const float cameraZ = cameraPos().z;
+  ObjectPoolingManager& pools = *ObjectPoolingManager::instance;
+  for (GameObject* b : all->children()) {
+    if (!b->activeSelf()) continue;
+    ++active;
+    auto* layout = b->GetComponent<BlockScript>();
+    ASSERT_TRUE(layout->laidOut());
+    // As authored or mirrored, never mirrored twice: the one train is in a side lane.
+    const bool left = layout->leftLaneItem[0] == ItemType::Train;
+    EXPECT_NE(left, layout->rightLaneItem[0] == ItemType::Train) << b->name();
+    EXPECT_EQ(layout->centerLaneItem[0], ItemType::None);
+    if (b->transform().position().z + BlockScript::initialTrainGap < cameraZ) continue;
+    // Its train stands in its slot.
+    const Vec3 slot = b->transform().position() + Vec3{lane(left ? 0 : 2), 0, BlockScript::initialTrainGap};
+    bool found = false;
+    for (auto* pool : {pools.redTrainPool.get(), pools.greenTrainPool.get()})
+      for (const auto& t : pool->objectArrayList)
+        if (t && t->activeSelf() && (t->transform().position() - slot).Length() < 1e-3f) found = true;
+    EXPECT_TRUE(found) << b->name() << " at z " << slot.z;
+  }
+  EXPECT_EQ(active, BlockManager::kBlocksKept);
+}
+
 TEST_F(RealTrack, FirstBlockThenRandomOnes) {
   Seconds(0.5f);
   GameObject* all = world.Find("All Blocks");
