@@ -9,6 +9,9 @@
 //   first frame at most 200 ms after the bare loop's
 //   peak resident memory at most 64 MB above the bare loop's
 //   resident memory flat (within 2 MB) from frame 1000 to the end
+// Before that, in this process, it builds the frame description of the same run headless
+// (no GL) for 600 frames after a 10 s warm-up and counts the heap allocations the frame
+// builder makes (goal: none).
 //
 //   brisko_render_bench [--frames N] [--scene N] [--game PATH] [--bare PATH]
 //   (default 10000 frames, scene 1, the brisko and brisko_bare_loop of this build)
@@ -26,6 +29,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/TestBlocks.h"
+#include "bench/AllocationCounter.h"
+#include "content/SceneList.h"
+#include "engine/core/World.h"
+#include "engine/render/FrameBuilder.h"
+#include "game/core/Game.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +115,40 @@ Figures Parse(const std::string& text, const char* prefix) {
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
+constexpr int kWidth = 540, kHeight = 960;
+
+// Heap allocations the frame builder makes over `frames` frames of a living run, after a
+// warm-up; -1 when the scene cannot be built.
+long BuilderAllocations(int scene, const fs::path& blocks, int frames) {
+  std::string error;
+  if (!brisko::app::ApplyTestBlocks(blocks.string(), error)) {
+    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    return -1;
+  }
+  engine::World world({1, nullptr});
+  world.SetSceneList(brisko::content::BuildSceneList());
+  brisko::Game::OnLaunch();
+  if (!world.LoadSceneImmediately(scene)) return -1;
+  engine::render::FrameBuilder builder;
+  engine::render::FrameDescription frame;
+  const int warmup = 600;
+  long allocations = 0;
+  for (int f = 0; f < warmup + frames; ++f) {
+    engine::InputState& in = world.input();
+    in.pointerPosition = {kWidth / 2.0f, kHeight / 2.0f};
+    in.pointerWentDown = f == 30;  // a tap half a second in starts the run
+    in.pointerHeld = f >= 30 && f < 33;
+    in.pointerCameUp = f == 33;
+    world.Frame(1.0f / 60);
+    world.input().BeginFrame();
+    const size_t before = allocation_counter::count;
+    builder.Build(world, kWidth, kHeight, engine::render::FrameBuilder::kShadowMapSmall, frame);
+    if (f >= warmup) allocations += static_cast<long>(allocation_counter::count - before);
+  }
+  brisko::app::ApplyTestBlocks("", error);
+  return allocations;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +178,8 @@ int main(int argc, char** argv) {
     script << "0.5 down 270 480\n0.55 up 270 480\n";
   }
   const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  const int builderFrames = 600;
+  const long builderAllocations = BuilderAllocations(scene, dir / "side.blocks", builderFrames);
 
   double gamePeak = 0, barePeak = 0;
   const int gameStatus = Run({gameBinary, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt",
@@ -161,7 +207,7 @@ int main(int argc, char** argv) {
 
   const double ratio = bare.median > 0 ? game.median / bare.median : 0;
   const double gameGrowth = game.endMb - game.earlyMb, bareGrowth = bare.endMb - bare.earlyMb;
-  std::printf("scene %d, 540x960, %ld frames each, SDL offscreen driver\n", scene, frames);
+  std::printf("scene %d, %dx%d, %ld frames each, SDL offscreen driver\n", scene, kWidth, kHeight, frames);
   std::printf("%-28s %12s %12s   %s\n", "", "game", "bare loop", "goal");
   std::printf("%-28s %9.2f ms %9.2f ms   ratio %.2f <= 1.25: %s\n", "frame time, median", game.median, bare.median,
               ratio, Verdict(ratio <= 1.25));
@@ -176,5 +222,7 @@ int main(int argc, char** argv) {
               Verdict(game.peakMb <= bare.peakMb + 64));
   std::printf("%-28s %+9.1f MB %+9.1f MB   within 2 MB: %s\n", "resident, frame 1000 to end", gameGrowth,
               bareGrowth, Verdict(gameGrowth <= 2));
+  std::printf("%-28s %12ld %12s   0 in %d frames: %s\n", "frame builder allocations", builderAllocations, "",
+              builderFrames, Verdict(builderAllocations == 0));
   return 0;
 }
