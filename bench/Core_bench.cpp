@@ -62,6 +62,18 @@ void BM_CancelAndReschedule(benchmark::State& state) {
 }
 BENCHMARK(BM_CancelAndReschedule);
 
+// The same, naming the method itself.
+void BM_TypedCancelAndReschedule(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < 10000; ++i) world.CreateObject("t")->AddComponent<Ticker>()->Invoke(&Ticker::Tick, 100.0f + i);
+  auto* target = world.CreateObject("target")->AddComponent<Ticker>();
+  for (auto _ : state) {
+    target->CancelInvoke(&Ticker::Tick);
+    target->Invoke(&Ticker::Tick, 0.7f);
+  }
+}
+BENCHMARK(BM_TypedCancelAndReschedule);
+
 class Marker : public engine::Component {
   ENGINE_COMPONENT(Marker)
 };

@@ -125,8 +125,18 @@ bool ObjectRegistry::Before(const GameObject& a, const GameObject& b) const {
   const GameObject* pa[kMaxDepth];
   const GameObject* pb[kMaxDepth];
   int na = 0, nb = 0;
-  for (const GameObject* x = &a; x && na < kMaxDepth; x = x->parent_) pa[na++] = x;
-  for (const GameObject* x = &b; x && nb < kMaxDepth; x = x->parent_) pb[nb++] = x;
+  const GameObject* x = &a;
+  const GameObject* y = &b;
+  for (; x && na < kMaxDepth; x = x->parent_) pa[na++] = x;
+  for (; y && nb < kMaxDepth; y = y->parent_) pb[nb++] = y;
+  if (x || y) {  // deeper than the paths hold: ask a walk which comes first
+    const GameObject* first = nullptr;
+    auto visit = [&](GameObject& o) {
+      if (!first && (&o == &a || &o == &b)) first = &o;
+    };
+    for (size_t r = 0; r < roots_.size() && !first; ++r) World::ForEachIn(*roots_[r], visit);
+    return first == &a;
+  }
   int i = na - 1, j = nb - 1;
   while (i >= 0 && j >= 0 && pa[i] == pb[j]) --i, --j;
   if (i < 0) return true;  // a is an ancestor of b

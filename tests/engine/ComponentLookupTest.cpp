@@ -163,6 +163,21 @@ TEST_F(ComponentLookupTest, FindByNameTakesTheFirstActiveInHierarchyOrderAndFoll
   EXPECT_EQ(world.Find(""), nullptr);
 }
 
+TEST_F(ComponentLookupTest, FindOrdersObjectsSharingANameAtAnyDepth) {
+  // Deeper than the order check keeps on its stack, made in an order unlike the hierarchy's.
+  GameObject* chainA = world.CreateObject("chainA");
+  GameObject* chainB = world.CreateObject("chainB");
+  for (int i = 0; i < 100; ++i) {
+    chainB = chainB->CreateChild("link");
+    chainA = chainA->CreateChild("link");
+  }
+  GameObject* deepB = chainB->CreateChild("Deep");
+  GameObject* deepA = chainA->CreateChild("Deep");
+  EXPECT_EQ(world.Find("Deep"), deepA);
+  deepA->SetActive(false);
+  EXPECT_EQ(world.Find("Deep"), deepB);
+}
+
 TEST_F(ComponentLookupTest, FindKeepsUpWithManyObjectsComingAndGoing) {
   // Past the index's first size, and with freed objects reused for new ones.
   std::vector<GameObject*> made;
