@@ -102,6 +102,9 @@ class World {
     return false;
   }
   const std::vector<GameObject*>& roots() const { return objects_.roots(); }
+  // Whether `a` comes before `b` in a walk of the hierarchy (parents before children),
+  // without walking it.
+  bool HierarchyBefore(const GameObject& a, const GameObject& b) const { return objects_.Before(a, b); }
   size_t ObjectCount() const { return objects_.Count(); }
   // Objects ever made in this world (a frame that makes none should not allocate).
   uint64_t ObjectsCreated() const { return objects_.Created(); }

@@ -173,6 +173,11 @@ TEST_F(ComponentLookupTest, FindOrdersObjectsSharingANameAtAnyDepth) {
   }
   GameObject* deepB = chainB->CreateChild("Deep");
   GameObject* deepA = chainA->CreateChild("Deep");
+  GameObject* rootA = world.roots().front();
+  EXPECT_TRUE(world.HierarchyBefore(*rootA, *deepA));  // an ancestor first
+  EXPECT_FALSE(world.HierarchyBefore(*deepA, *rootA));
+  EXPECT_TRUE(world.HierarchyBefore(*deepA, *deepB));
+  EXPECT_FALSE(world.HierarchyBefore(*deepA, *deepA));
   EXPECT_EQ(world.Find("Deep"), deepA);
   deepA->SetActive(false);
   EXPECT_EQ(world.Find("Deep"), deepB);
