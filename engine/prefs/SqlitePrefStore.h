@@ -56,7 +56,8 @@ class SqlitePrefStore final : public PrefStore {
   void OpenAtStart();
   bool ClearPathFor(const std::string& path);
   bool TakeLock();
-  OpenResult TryOpen(bool readOnly, std::map<std::string, int32_t, std::less<>>& loaded);
+  // `asItStands` reads the file without locks or WAL, for a folder nobody can write.
+  OpenResult TryOpen(bool readOnly, std::map<std::string, int32_t, std::less<>>& loaded, bool asItStands = false);
   OpenResult ReadContents(std::map<std::string, int32_t, std::less<>>& loaded);
   OpenResult PrepareForWriting(bool haveTable);
   void RefuseForeignWal();
