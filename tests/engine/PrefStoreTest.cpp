@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "engine/prefs/SqlitePrefStore.h"
 
 namespace {
@@ -326,6 +328,21 @@ TEST(PrefStoreMemory, CountsTheCommitsAFileStoreWouldMake) {
   EXPECT_EQ(s.Commits(), 3u) << "one for the whole group";
   { PrefStore::Transaction empty(s); }
   EXPECT_EQ(s.Commits(), 3u) << "a group that wrote nothing commits nothing";
+}
+
+TEST(PrefStoreMemory, PlayerPrefsReachTheWorldsStore) {
+  MemoryPrefStore store;
+  engine::World world{{0, &store}};
+  {
+    auto gameOver = engine::PlayerPrefs::BeginTransaction();
+    engine::PlayerPrefs::SetInt("Best Score", 300);
+    engine::PlayerPrefs::AddInt("TotalCoins", kMax);
+    engine::PlayerPrefs::AddInt("TotalCoins", 1);
+  }
+  EXPECT_EQ(store.Commits(), 1u);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoins"), kMax);
+  EXPECT_TRUE(engine::PlayerPrefs::IsWritable());
+  EXPECT_EQ(engine::PlayerPrefs::LastFault(), PrefStore::Fault::None);
 }
 
 // ---------------------------------------------------------------------------------------
