@@ -18,7 +18,8 @@ void Transform::Touch() { stamp_ = ++gTransformStamp; }
 
 uint64_t Transform::ChangeStamp() const {
   uint64_t s = stamp_;
-  for (const GameObject* a = owner_->parent_; a; a = a->parent_) s = s > a->transform_.stamp_ ? s : a->transform_.stamp_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_)
+    s = s > a->transform_.stamp_ ? s : a->transform_.stamp_;
   return s;
 }
 
@@ -81,9 +82,7 @@ void Transform::SetRotation(Quat world) {
   Touch();
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return position() + rotation() * Vec3::Scale(lossyScale(), local);
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation() * Vec3::Scale(lossyScale(), local); }
 
 Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
 

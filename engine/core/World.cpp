@@ -287,14 +287,15 @@ void World::PostMessage(std::string target, std::string method, std::optional<st
 bool World::DeliverMessage(std::string_view target, std::string_view method, const std::optional<std::string>& text) {
   if (!target.empty() && target.front() == '@') {
     Component* c = FindComponentByTypeName(target.substr(1));
-    ENGINE_FAIL_IF_V(!c, false,
-                     "message " + std::string(method) + ": no active component of class '" +
-                         std::string(target.substr(1)) + "'");
+    ENGINE_FAIL_IF_V(
+        !c, false,
+        "message " + std::string(method) + ": no active component of class '" + std::string(target.substr(1)) + "'");
     std::string_view view = text ? std::string_view(*text) : std::string_view{};
     return c->CallNamed(method, text ? &view : nullptr);
   }
   GameObject* o = Find(target);
-  ENGINE_FAIL_IF_V(!o, false, "message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
+  ENGINE_FAIL_IF_V(!o, false,
+                   "message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
   std::string_view view = text ? std::string_view(*text) : std::string_view{};
   o->SendMessageImpl(method, text ? &view : nullptr);
   return true;

@@ -50,7 +50,7 @@ TEST_F(ComponentLookupTest, GetComponentMatchesTheClassAndItsBasesOnly) {
   EXPECT_EQ(o->GetComponent<Other>(), other);
   EXPECT_EQ(o->GetComponent<Shape>(), round);  // a base finds the derived class
   EXPECT_EQ(o->GetComponent<Round>(), round);
-  EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);  // a derived class does not find its base
+  EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);    // a derived class does not find its base
   EXPECT_EQ(o->GetComponent<Component>(), other);  // the first one added
   EXPECT_EQ(other->GetComponent<Round>(), round);
 
@@ -148,7 +148,7 @@ TEST_F(ComponentLookupTest, FindByNameTakesTheFirstActiveInHierarchyOrderAndFoll
   a->SetActive(false);
   EXPECT_EQ(world.Find("Coin"), inB);
   top->SetActive(true);
-  EXPECT_EQ(world.Find("Coin"), inB);  // a later root
+  EXPECT_EQ(world.Find("Coin"), inB);   // a later root
   inB->transform().SetParent(nullptr);  // now a root after `top`
   EXPECT_EQ(world.Find("Coin"), top);
 
