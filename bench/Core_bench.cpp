@@ -28,9 +28,9 @@ void BM_UpdateDispatch(benchmark::State& state) {
   world.Frame(1.0f / 60);
   for (auto _ : state) world.Frame(1.0f / 60);
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(n) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000);
 
@@ -61,6 +61,18 @@ void BM_CancelAndReschedule(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CancelAndReschedule);
+
+// The same, naming the method itself.
+void BM_TypedCancelAndReschedule(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < 10000; ++i) world.CreateObject("t")->AddComponent<Ticker>()->Invoke(&Ticker::Tick, 100.0f + i);
+  auto* target = world.CreateObject("target")->AddComponent<Ticker>();
+  for (auto _ : state) {
+    target->CancelInvoke(&Ticker::Tick);
+    target->Invoke(&Ticker::Tick, 0.7f);
+  }
+}
+BENCHMARK(BM_TypedCancelAndReschedule);
 
 class Marker : public engine::Component {
   ENGINE_COMPONENT(Marker)

@@ -29,7 +29,7 @@ void* BlockPool::Allocate(std::size_t size) {
     return n;
   }
   ++allocated_;
-  return ::operator new(cls * kGranule);
+  return ::operator new(cls* kGranule);
 }
 
 void BlockPool::Free(void* p, std::size_t size) {

@@ -134,6 +134,7 @@ class Component {
   void ReportUnlisted() const;
   // Both forms of CallByName and SendMessage: `text` is null when there is none.
   bool CallNamed(std::string_view method, const std::string_view* text);
+  bool CallMethod(const Method& method, const std::string_view* text);
   void InvokeResolved(const Method* method, float delay, float interval);
 
   GameObject* owner_ = nullptr;

@@ -10,8 +10,8 @@ namespace engine {
 
 namespace detail {
 void AssertFailed(const char* condition, const char* message, const char* file, int line) {
-  std::string text = std::string("engine assert (") + condition + ") at " + file + ":" + std::to_string(line) + ": " +
-                     message;
+  std::string text =
+      std::string("engine assert (") + condition + ") at " + file + ":" + std::to_string(line) + ": " + message;
   Debug::LogError(text);
   std::fprintf(stderr, "%s\n", text.c_str());
   std::abort();

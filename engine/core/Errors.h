@@ -54,8 +54,8 @@ void LogFailure(std::string_view message);
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(condition, message)                                                 \
-  do {                                                                                    \
+#define ENGINE_ASSERT(condition, message)                                                      \
+  do {                                                                                         \
     if (!(condition)) ::engine::detail::AssertFailed(#condition, message, __FILE__, __LINE__); \
   } while (0)
 

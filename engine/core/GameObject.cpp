@@ -18,7 +18,8 @@ void Transform::Touch() { stamp_ = ++gTransformStamp; }
 
 uint64_t Transform::ChangeStamp() const {
   uint64_t s = stamp_;
-  for (const GameObject* a = owner_->parent_; a; a = a->parent_) s = s > a->transform_.stamp_ ? s : a->transform_.stamp_;
+  for (const GameObject* a = owner_->parent_; a; a = a->parent_)
+    s = s > a->transform_.stamp_ ? s : a->transform_.stamp_;
   return s;
 }
 
@@ -81,9 +82,7 @@ void Transform::SetRotation(Quat world) {
   Touch();
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return position() + rotation() * Vec3::Scale(lossyScale(), local);
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return position() + rotation() * Vec3::Scale(lossyScale(), local); }
 
 Vec3 Transform::TransformDirection(Vec3 local) const { return rotation() * local; }
 
@@ -212,9 +211,10 @@ void GameObject::SendMessageImpl(std::string_view method, const std::string_view
   ObjectId self = id_;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
-    if (!c->Methods().Find(method)) continue;
+    const Method* m = c->ClassTable().Find(method);
+    if (!m) continue;
     received = true;
-    c->CallNamed(method, text);
+    c->CallMethod(*m, text);
     if (!world_->Resolve(self)) return;
   }
   ENGINE_FAIL_IF(!received, "SendMessage " + std::string(method) + " has no receiver on '" + name_ + "'");
@@ -263,13 +263,17 @@ bool Component::CallByName(std::string_view method) { return CallNamed(method, n
 bool Component::CallByName(std::string_view method, std::string_view text) { return CallNamed(method, &text); }
 
 bool Component::CallNamed(std::string_view method, const std::string_view* text) {
-  const Method* m = Methods().Find(method);
+  const Method* m = ClassTable().Find(method);
   ENGINE_FAIL_IF_V(!m, false, std::string(TypeName()) + " has no operation '" + std::string(method) + "'");
-  ENGINE_FAIL_IF_V(m->takesText && !text, false,
-                   std::string(TypeName()) + "." + std::string(method) + " needs a text argument");
-  ENGINE_FAIL_IF_V(!m->takesText && text, false,
-                   std::string(TypeName()) + "." + std::string(method) + " takes no text argument");
-  GuardedCall(this, m->name.data(), [&] { m->fn(*this, text ? *text : std::string_view{}); });
+  return CallMethod(*m, text);
+}
+
+bool Component::CallMethod(const Method& m, const std::string_view* text) {
+  ENGINE_FAIL_IF_V(m.takesText && !text, false,
+                   std::string(TypeName()) + "." + std::string(m.name) + " needs a text argument");
+  ENGINE_FAIL_IF_V(!m.takesText && text, false,
+                   std::string(TypeName()) + "." + std::string(m.name) + " takes no text argument");
+  GuardedCall(this, m.name.data(), [&] { m.fn(*this, text ? *text : std::string_view{}); });
   return true;
 }
 

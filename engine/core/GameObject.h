@@ -120,8 +120,9 @@ class GameObject {
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args) {
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "Components come from the block pool, which "
-                                                                  "does not over-align; drop the alignas.");
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                  "Components come from the block pool, which "
+                  "does not over-align; drop the alignas.");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c), HookMaskOf<T>());

@@ -22,8 +22,8 @@ void LogSink::Write(LogLevel level, std::string_view text) {
   slot->text.assign(text.data(), text.size());
   if (level == LogLevel::Error) ++errors_;
   if (echo_) {
-    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "",
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "[error] " : "", static_cast<int>(text.size()),
+                 text.data());
   }
 }
 

@@ -125,34 +125,34 @@ constexpr Method Op(std::string_view name) {
 }  // namespace engine
 
 // In the class body: declares the class's method table and its name.
-#define ENGINE_COMPONENT(Class)                                                               \
- public:                                                                                      \
-  using EngineComponentClass = Class;                                                         \
-  static const ::engine::MethodTable& StaticMethods();                                       \
-  const ::engine::MethodTable& Methods() const override { return Class::StaticMethods(); }   \
-                                                                                              \
+#define ENGINE_COMPONENT(Class)                                                            \
+ public:                                                                                   \
+  using EngineComponentClass = Class;                                                      \
+  static const ::engine::MethodTable& StaticMethods();                                     \
+  const ::engine::MethodTable& Methods() const override { return Class::StaticMethods(); } \
+                                                                                           \
  private:
 
 // Entry for a member function reached by its own name.
 #define ENGINE_OP(Class, Name) ::engine::Op<&Class::Name>(#Name)
 
 // In the .cpp: defines the table of `Class` with the given entries, inheriting `Base`'s.
-#define ENGINE_DEFINE_METHODS(Class, Base, ...)                                             \
-  const ::engine::MethodTable& Class::StaticMethods() {                                     \
-    static const ::engine::Method kOps[] = {__VA_ARGS__};                                   \
-    static const ::engine::MethodTable kTable{#Class, kOps, &Base::StaticMethods()};        \
-    return kTable;                                                                          \
-  }                                                                                         \
+#define ENGINE_DEFINE_METHODS(Class, Base, ...)                                      \
+  const ::engine::MethodTable& Class::StaticMethods() {                              \
+    static const ::engine::Method kOps[] = {__VA_ARGS__};                            \
+    static const ::engine::MethodTable kTable{#Class, kOps, &Base::StaticMethods()}; \
+    return kTable;                                                                   \
+  }                                                                                  \
   ENGINE_REGISTER_METHODS_(Class)
 
 // In the .cpp: a class that offers no operations by name of its own.
-#define ENGINE_DEFINE_NO_METHODS(Class, Base)                                               \
-  const ::engine::MethodTable& Class::StaticMethods() {                                     \
-    static const ::engine::MethodTable kTable{#Class, {}, &Base::StaticMethods()};          \
-    return kTable;                                                                          \
-  }                                                                                         \
+#define ENGINE_DEFINE_NO_METHODS(Class, Base)                                      \
+  const ::engine::MethodTable& Class::StaticMethods() {                            \
+    static const ::engine::MethodTable kTable{#Class, {}, &Base::StaticMethods()}; \
+    return kTable;                                                                 \
+  }                                                                                \
   ENGINE_REGISTER_METHODS_(Class)
 
-#define ENGINE_REGISTER_METHODS_(Class)                                                     \
-  [[maybe_unused]] static const bool engineMethodsRegistered_##Class =                      \
+#define ENGINE_REGISTER_METHODS_(Class)                                \
+  [[maybe_unused]] static const bool engineMethodsRegistered_##Class = \
       ::engine::RegisterMethodTable(Class::StaticMethods());

@@ -119,23 +119,24 @@ void ObjectRegistry::Rename(GameObject& o, std::string_view name) {
   names_.Add(o);
 }
 
-bool ObjectRegistry::Before(const GameObject& a, const GameObject& b) const {
-  // Hierarchy order: compare the two paths from the roots where they part.
-  constexpr int kMaxDepth = 64;
-  const GameObject* pa[kMaxDepth];
-  const GameObject* pb[kMaxDepth];
-  int na = 0, nb = 0;
-  for (const GameObject* x = &a; x && na < kMaxDepth; x = x->parent_) pa[na++] = x;
-  for (const GameObject* x = &b; x && nb < kMaxDepth; x = x->parent_) pb[nb++] = x;
-  int i = na - 1, j = nb - 1;
-  while (i >= 0 && j >= 0 && pa[i] == pb[j]) --i, --j;
-  if (i < 0) return true;  // a is an ancestor of b
-  if (j < 0) return false;
-  const GameObject* parent = pa[i]->parent_;
-  const std::vector<GameObject*>& siblings = parent ? parent->children_ : roots_;
+bool ObjectRegistry::Before(const GameObject& first, const GameObject& second) const {
+  auto depth = [](const GameObject* o) {
+    int d = 0;
+    for (; o->parent_; o = o->parent_) ++d;
+    return d;
+  };
+  const GameObject* a = &first;
+  const GameObject* b = &second;
+  int da = depth(a), db = depth(b);
+  const bool aAbove = da < db;
+  while (da > db) a = a->parent_, --da;
+  while (db > da) b = b->parent_, --db;
+  if (a == b) return aAbove;  // an ancestor comes before its descendants
+  while (a->parent_ != b->parent_) a = a->parent_, b = b->parent_;
+  const std::vector<GameObject*>& siblings = a->parent_ ? a->parent_->children_ : roots_;
   for (const GameObject* s : siblings) {
-    if (s == pa[i]) return true;
-    if (s == pb[j]) return false;
+    if (s == a) return true;
+    if (s == b) return false;
   }
   return false;
 }

@@ -55,6 +55,8 @@ class ObjectRegistry {
   void Rename(GameObject& o, std::string_view name);
   // First active object with exactly this name, in hierarchy order.
   GameObject* Find(std::string_view name) const;
+  // Whether `a` comes before `b` in a walk of the hierarchy (parents before children).
+  bool Before(const GameObject& a, const GameObject& b) const;
 
   // --- Hierarchy and activation.
   void Attach(GameObject& child, GameObject* parent);
@@ -97,7 +99,6 @@ class ObjectRegistry {
   void DestroyNow(GameObject& o);
   void CallOnDestroy(GameObject& o);
   void FreeTree(GameObject* o);
-  bool Before(const GameObject& a, const GameObject& b) const;
   void RunList(std::vector<Component*>& list, void (Component::*hook)(), const char* name);
 
   World& world_;

@@ -43,8 +43,7 @@ class Ref {
     if (target) id_ = detail::IdOf(target);
   }
   template <typename U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   // The target, or nullptr once it has been destroyed.
   T* get() const { return (ptr_ && detail::IsAlive(id_)) ? ptr_ : nullptr; }

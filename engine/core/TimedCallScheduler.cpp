@@ -49,8 +49,7 @@ void TimedCallScheduler::Push(uint32_t index) {
   std::push_heap(heap_.begin(), heap_.end(), Later{});
   // Stale entries of cancelled calls are dropped before they pile up.
   if (heap_.size() > 1024 && heap_.size() > 4 * live_) {
-    heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [&](const Entry& e) { return !Current(e); }),
-                heap_.end());
+    heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [&](const Entry& e) { return !Current(e); }), heap_.end());
     std::make_heap(heap_.begin(), heap_.end(), Later{});
   }
 }

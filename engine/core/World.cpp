@@ -42,7 +42,9 @@ World::World(Options options) : random_(options.seed) {
 World::~World() {
   // Tear down as a scene change would, without waking anything new.
   pendingScene_ = -1;
-  objects_.DestroyRoots(false);
+  // OnDestroy hooks may make objects while the world goes; those go too (a few rounds,
+  // so that a hook that always makes one cannot keep the world alive).
+  for (int round = 0; round < 4 && !objects_.roots().empty(); ++round) objects_.DestroyRoots(false);
   sequences_.DestroyAll();
   gCurrent = previous_;
 }
@@ -287,14 +289,15 @@ void World::PostMessage(std::string target, std::string method, std::optional<st
 bool World::DeliverMessage(std::string_view target, std::string_view method, const std::optional<std::string>& text) {
   if (!target.empty() && target.front() == '@') {
     Component* c = FindComponentByTypeName(target.substr(1));
-    ENGINE_FAIL_IF_V(!c, false,
-                     "message " + std::string(method) + ": no active component of class '" +
-                         std::string(target.substr(1)) + "'");
+    ENGINE_FAIL_IF_V(
+        !c, false,
+        "message " + std::string(method) + ": no active component of class '" + std::string(target.substr(1)) + "'");
     std::string_view view = text ? std::string_view(*text) : std::string_view{};
     return c->CallNamed(method, text ? &view : nullptr);
   }
   GameObject* o = Find(target);
-  ENGINE_FAIL_IF_V(!o, false, "message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
+  ENGINE_FAIL_IF_V(!o, false,
+                   "message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
   std::string_view view = text ? std::string_view(*text) : std::string_view{};
   o->SendMessageImpl(method, text ? &view : nullptr);
   return true;

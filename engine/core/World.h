@@ -22,8 +22,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SequenceRunner.h"
 #include "engine/core/Template.h"
-#include "engine/core/TimedCallScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimedCallScheduler.h"
 
 namespace engine {
 
@@ -68,8 +68,7 @@ class World {
   // --- Objects -----------------------------------------------------------------------
   GameObject* CreateObject(std::string_view name, bool active = true, GameObject* parent = nullptr);
   // Copies a template: its builder makes a fresh tree at `position` (world space).
-  GameObject* Instantiate(const Template& tmpl, Vec3 position = {}, Quat rotation = {},
-                          GameObject* parent = nullptr);
+  GameObject* Instantiate(const Template& tmpl, Vec3 position = {}, Quat rotation = {}, GameObject* parent = nullptr);
   // Removes the object and its children at the end of this frame, or after `delay`
   // seconds of game time.
   void Destroy(GameObject* object);
@@ -102,6 +101,9 @@ class World {
     return false;
   }
   const std::vector<GameObject*>& roots() const { return objects_.roots(); }
+  // Whether `a` comes before `b` in a walk of the hierarchy (parents before children),
+  // without walking it.
+  bool HierarchyBefore(const GameObject& a, const GameObject& b) const { return objects_.Before(a, b); }
   size_t ObjectCount() const { return objects_.Count(); }
   // Objects ever made in this world (a frame that makes none should not allocate).
   uint64_t ObjectsCreated() const { return objects_.Created(); }

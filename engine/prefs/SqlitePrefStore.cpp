@@ -236,6 +236,20 @@ bool HasKeyword(std::string_view sql, std::string_view word) {
   return false;
 }
 
+std::string UriEscaped(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 // A rename is durable only once its folder is.
 void SyncFolder(const std::string& path) {
   fs::path parent = fs::path(path).parent_path();
@@ -317,6 +331,13 @@ void SqlitePrefStore::OpenAtStart() {
     openedReadOnly = true;
   }
 
+  if (readOnly && !othersHoldIt && r.kind == OpenResult::Unavailable) {
+    // A read-only folder may not let SQLite make the index a WAL-mode file needs; nobody
+    // can write the file there, so it can be read as it stands.
+    Close();
+    loaded.clear();
+    r = TryOpen(true, loaded, true);
+  }
   if (r.kind == OpenResult::Damaged && !openedReadOnly) {
     MoveAsideAndStartFresh(r.message);
     return;
@@ -394,11 +415,16 @@ void SqlitePrefStore::RefuseForeignWal() {
                   " instead of replaying it");
 }
 
-SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen(bool readOnly,
-                                                     std::map<std::string, int32_t, std::less<>>& loaded) {
+SqlitePrefStore::OpenResult SqlitePrefStore::TryOpen(bool readOnly, std::map<std::string, int32_t, std::less<>>& loaded,
+                                                     bool asItStands) {
   using R = OpenResult;
-  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(activePath_.c_str(), &db_, flags, nullptr);
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = activePath_;
+  if (asItStands) {
+    flags |= SQLITE_OPEN_URI;
+    name = "file:" + UriEscaped(activePath_) + "?immutable=1";
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return {MeansDamaged(rc) ? R::Damaged : R::Unavailable, msg, rc};
@@ -687,7 +713,12 @@ bool SqlitePrefStore::ReattachIfMoved() {
   std::string error;
   if (!WriteAll(pending, error)) return lost(error);
 
-  if (!gone && !WhyUnusable(activePath_)) {
+  if (gone || WhyUnusable(activePath_)) {
+    // SQLite keeps the WAL of a file that has moved: it is this store's own, and every value
+    // in it is in memory, but replayed into the new file it would graft old pages into it.
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(activePath_ + suffix, ec);
+  } else {
     const std::string dest = NextFreeName(activePath_ + ".replaced-");
     std::error_code ec;
     if (!dest.empty()) fs::rename(activePath_, dest, ec);
@@ -866,16 +897,18 @@ bool SqlitePrefStore::SetInt(std::string_view key, int32_t value) {
     it = cache_.emplace_hint(it, std::string(key), value);
 
   if (mode_ != Mode::ReadWrite) {
+    batchTouched_ = batchTouched_ || inBatch_;
     WarnNotSaving();
     return false;
   }
   unsaved_.insert(it->first);
-  if (inBatch_) return true;
+  if (inBatch_) return batchTouched_ = true;
   return FlushAndReport(Quoted(key));
 }
 
 bool SqlitePrefStore::DeleteAll() {
   cache_.clear();
+  batchTouched_ = batchTouched_ || inBatch_;
   if (mode_ != Mode::ReadWrite) {
     WarnNotSaving();
     return false;
@@ -892,11 +925,13 @@ bool SqlitePrefStore::DeleteAll() {
 void SqlitePrefStore::BeginBatch() {
   inBatch_ = true;
   batchCleared_ = false;
+  batchTouched_ = false;
 }
 
 bool SqlitePrefStore::EndBatch() {
   inBatch_ = false;
-  if (mode_ != Mode::ReadWrite) return false;
+  // A group that wrote nothing has nothing to lose.
+  if (mode_ != Mode::ReadWrite) return !batchTouched_;
   if (unsaved_.empty() && !unsavedClear_) return true;
   const size_t changes = unsaved_.size() + (batchCleared_ ? 1 : 0);
   return FlushAndReport("a group of " + std::to_string(changes) + " change(s)");

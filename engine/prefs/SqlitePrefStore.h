@@ -56,7 +56,8 @@ class SqlitePrefStore final : public PrefStore {
   void OpenAtStart();
   bool ClearPathFor(const std::string& path);
   bool TakeLock();
-  OpenResult TryOpen(bool readOnly, std::map<std::string, int32_t, std::less<>>& loaded);
+  // `asItStands` reads the file without locks or WAL, for a folder nobody can write.
+  OpenResult TryOpen(bool readOnly, std::map<std::string, int32_t, std::less<>>& loaded, bool asItStands = false);
   OpenResult ReadContents(std::map<std::string, int32_t, std::less<>>& loaded);
   OpenResult PrepareForWriting(bool haveTable);
   void RefuseForeignWal();
@@ -99,6 +100,7 @@ class SqlitePrefStore final : public PrefStore {
   bool unsavedClear_ = false;
   bool inBatch_ = false;
   bool batchCleared_ = false;
+  bool batchTouched_ = false;
   bool warnedNotSaving_ = false;
   Fault fault_ = Fault::None;
   std::string lastError_;

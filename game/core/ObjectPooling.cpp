@@ -1,5 +1,7 @@
 #include "game/core/ObjectPooling.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -13,17 +15,41 @@ void ObjectPooling::Awake() {
 }
 
 engine::GameObject* ObjectPooling::GetObject() {
-  for (const auto& ref : objectArrayList) {
-    engine::GameObject* o = ref.get();
-    if (o && !o->activeSelf()) return o;
+  if (objectToPool != sparesFrom_) DropSpares();
+  for (size_t i = 0; i < objectArrayList.size(); ++i) {
+    engine::GameObject* o = objectArrayList[i].get();
+    if (!o || o->activeSelf()) continue;
+    if (i >= firstSpare_) firstSpare_ = i + 1;
+    return o;
   }
   if (!objectToPool) {
     engine::Debug::LogError("ObjectPooling on '" + gameObject()->name() + "' has no template to copy");
     return nullptr;
   }
-  engine::GameObject* copy = world().Instantiate(*objectToPool, {0, 0, 0}, engine::Quat::Identity(), gameObject());
-  objectArrayList.emplace_back(copy);
-  return copy;
+  const size_t first = objectArrayList.size();
+  Grow();
+  if (first >= objectArrayList.size()) return nullptr;
+  firstSpare_ = first + 1;
+  return objectArrayList[first].get();
+}
+
+void ObjectPooling::Grow() {
+  const size_t batch = std::max(kMinimumGrowth, objectArrayList.size() / 4);
+  objectArrayList.reserve(objectArrayList.size() + batch);
+  sparesFrom_ = objectToPool;
+  for (size_t i = 0; i < batch; ++i) {
+    engine::GameObject* copy = world().Instantiate(*objectToPool, {0, 0, 0}, engine::Quat::Identity(), gameObject());
+    // The spare copies wait switched off, like objects handed back.
+    if (i > 0 && copy->activeSelf()) copy->SetActive(false);
+    objectArrayList.emplace_back(copy);
+  }
+}
+
+void ObjectPooling::DropSpares() {
+  for (size_t i = firstSpare_; i < objectArrayList.size(); ++i)
+    if (engine::GameObject* o = objectArrayList[i].get()) engine::Object::Destroy(o);
+  if (firstSpare_ < objectArrayList.size()) objectArrayList.resize(firstSpare_);
+  sparesFrom_ = objectToPool;
 }
 
 }  // namespace brisko

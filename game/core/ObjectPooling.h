@@ -22,9 +22,20 @@ class ObjectPooling : public engine::Behaviour {
   void Awake() override;
   // Chooses what the pool makes; the run manager sets the chosen character's coin.
   void SetTemplate(const engine::Template* t) { objectToPool = t; }
-  // A free object, or a fresh copy of the template under this pool. The caller positions
-  // and activates it.
+  // A free object, the oldest first. When none is free the pool grows by a batch of
+  // inactive copies (a quarter of its size, at least four), so that a run reaches the
+  // most it needs at once after a few growths instead of one copy at a time. The caller
+  // positions and activates it.
   engine::GameObject* GetObject();
+
+ private:
+  static constexpr size_t kMinimumGrowth = 4;
+  void Grow();
+  // Copies never handed out yet are the tail of the list from `firstSpare_`; a new template
+  // replaces them, so a change of template still reaches every object handed out after it.
+  void DropSpares();
+  size_t firstSpare_ = 0;
+  const engine::Template* sparesFrom_ = nullptr;
 };
 
 }  // namespace brisko

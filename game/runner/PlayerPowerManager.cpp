@@ -31,7 +31,7 @@ void PlayerPowerManager::EnableMagnet() {
   if (!ready_) return;
   if (dogAudio) dogAudio->Play();
   runnerClips_->Play(clips::kRunMagnet);
-  PlayerScript::instance->magnetObject->SetActive(true);
+  PlayerScript::instance->ShowMagnet(true);
   isMagnetEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableMagnet);
   Invoke(&PlayerPowerManager::DisableMagnet, Duration());
@@ -40,7 +40,7 @@ void PlayerPowerManager::EnableMagnet() {
 void PlayerPowerManager::DisableMagnet() {
   if (!ready_) return;
   PowerUpGenerator::instance->ReleasePowerUp();
-  PlayerScript::instance->magnetObject->SetActive(false);
+  PlayerScript::instance->ShowMagnet(false);
   PlayerAnimationController::instance->OnMagnetDisable();
   isMagnetEnabled = false;
 }
@@ -111,7 +111,7 @@ void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
 
 void PlayerPowerManager::EnableBadBone() {
   if (!ready_) return;
-  PlayerScript::instance->magnetObject->SetActive(true);
+  PlayerScript::instance->ShowMagnet(true);
   sc->InvertDirection(true);
   CancelInvoke(&PlayerPowerManager::DisableBadBone);
   Invoke(&PlayerPowerManager::DisableBadBone, Duration());
@@ -120,7 +120,7 @@ void PlayerPowerManager::EnableBadBone() {
 void PlayerPowerManager::DisableBadBone() {
   if (!ready_) return;
   sc->InvertDirection(false);
-  PlayerScript::instance->magnetObject->SetActive(false);
+  PlayerScript::instance->ShowMagnet(false);
 }
 
 void PlayerPowerManager::resetRunAnim() {

@@ -114,6 +114,10 @@ void PlayerScript::EndJetPack() {
   jetPackObject->SetActive(false);
 }
 
+void PlayerScript::ShowMagnet(bool shown) {
+  if (ready_) magnetObject->SetActive(shown);
+}
+
 void PlayerScript::BounceBackToPreviousLane() { currentLane = previousLane; }
 
 void PlayerScript::EndRoll() { isRolling = false; }

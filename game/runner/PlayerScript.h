@@ -55,6 +55,8 @@ class PlayerScript : public engine::Behaviour {
   // The jetpack lifts the runner and speeds it up by `boost` until it ends.
   void StartJetPack(float boost);
   void EndJetPack();
+  // The magnet attachment, shown by the magnet and by the bad bone.
+  void ShowMagnet(bool shown);
   // A side collider sends the runner back to the lane it came from.
   void BounceBackToPreviousLane();
   // The run clip ends a roll.

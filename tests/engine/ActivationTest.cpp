@@ -101,9 +101,7 @@ TEST_F(ActivationTest, HooksThatSwitchObjectsBackAndForthKeepListsExact) {
   };
   const Case cases[] = {
       {"OnEnable switches its object off",
-       [](World&, Listed* first, Listed*) {
-         first->onEnable = [](Listed& l) { l.gameObject()->SetActive(false); };
-       }},
+       [](World&, Listed* first, Listed*) { first->onEnable = [](Listed& l) { l.gameObject()->SetActive(false); }; }},
       {"OnDisable switches its object on again",
        [](World&, Listed* first, Listed*) {
          first->onDisable = [](Listed& l) {
@@ -116,9 +114,7 @@ TEST_F(ActivationTest, HooksThatSwitchObjectsBackAndForthKeepListsExact) {
          first->onDisable = [second](Listed&) { second->gameObject()->SetActive(false); };
        }},
       {"OnEnable destroys its own object",
-       [](World& w, Listed* first, Listed*) {
-         first->onEnable = [&w](Listed& l) { w.Destroy(l.gameObject()); };
-       }},
+       [](World& w, Listed* first, Listed*) { first->onEnable = [&w](Listed& l) { w.Destroy(l.gameObject()); }; }},
       {"OnDisable re-parents the child to the top",
        [](World&, Listed* first, Listed* second) {
          first->onDisable = [second](Listed&) { second->transform().SetParent(nullptr); };
@@ -187,6 +183,17 @@ TEST_F(ActivationTest, TheWorldEndingDisablesWhatIsEnabled) {
     gTrace.clear();
   }
   EXPECT_EQ(gTrace, (std::vector<std::string>{"a-", "a~"}));
+  EXPECT_TRUE(Listed::list.empty());
+
+  // What an OnDestroy makes while the world ends goes with it.
+  gTrace.clear();
+  {
+    World w;
+    w.CreateObject("maker")->AddComponent<Listed>("maker")->onDisable = [&w](Listed&) {
+      w.CreateObject("late")->AddComponent<Listed>("late");
+    };
+  }
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"maker+", "maker-", "late+", "maker~", "late-", "late~"}));
   EXPECT_TRUE(Listed::list.empty());
 }
 

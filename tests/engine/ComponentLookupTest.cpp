@@ -50,7 +50,7 @@ TEST_F(ComponentLookupTest, GetComponentMatchesTheClassAndItsBasesOnly) {
   EXPECT_EQ(o->GetComponent<Other>(), other);
   EXPECT_EQ(o->GetComponent<Shape>(), round);  // a base finds the derived class
   EXPECT_EQ(o->GetComponent<Round>(), round);
-  EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);  // a derived class does not find its base
+  EXPECT_EQ(o->GetComponent<Wheel>(), nullptr);    // a derived class does not find its base
   EXPECT_EQ(o->GetComponent<Component>(), other);  // the first one added
   EXPECT_EQ(other->GetComponent<Round>(), round);
 
@@ -148,7 +148,7 @@ TEST_F(ComponentLookupTest, FindByNameTakesTheFirstActiveInHierarchyOrderAndFoll
   a->SetActive(false);
   EXPECT_EQ(world.Find("Coin"), inB);
   top->SetActive(true);
-  EXPECT_EQ(world.Find("Coin"), inB);  // a later root
+  EXPECT_EQ(world.Find("Coin"), inB);   // a later root
   inB->transform().SetParent(nullptr);  // now a root after `top`
   EXPECT_EQ(world.Find("Coin"), top);
 
@@ -161,6 +161,26 @@ TEST_F(ComponentLookupTest, FindByNameTakesTheFirstActiveInHierarchyOrderAndFoll
   EXPECT_EQ(world.Find("Coin"), inB);
   EXPECT_EQ(world.Find("Coi"), nullptr);
   EXPECT_EQ(world.Find(""), nullptr);
+}
+
+TEST_F(ComponentLookupTest, FindOrdersObjectsSharingANameAtAnyDepth) {
+  // Deeper than the order check keeps on its stack, made in an order unlike the hierarchy's.
+  GameObject* chainA = world.CreateObject("chainA");
+  GameObject* chainB = world.CreateObject("chainB");
+  for (int i = 0; i < 100; ++i) {
+    chainB = chainB->CreateChild("link");
+    chainA = chainA->CreateChild("link");
+  }
+  GameObject* deepB = chainB->CreateChild("Deep");
+  GameObject* deepA = chainA->CreateChild("Deep");
+  GameObject* rootA = world.roots().front();
+  EXPECT_TRUE(world.HierarchyBefore(*rootA, *deepA));  // an ancestor first
+  EXPECT_FALSE(world.HierarchyBefore(*deepA, *rootA));
+  EXPECT_TRUE(world.HierarchyBefore(*deepA, *deepB));
+  EXPECT_FALSE(world.HierarchyBefore(*deepA, *deepA));
+  EXPECT_EQ(world.Find("Deep"), deepA);
+  deepA->SetActive(false);
+  EXPECT_EQ(world.Find("Deep"), deepB);
 }
 
 TEST_F(ComponentLookupTest, FindKeepsUpWithManyObjectsComingAndGoing) {

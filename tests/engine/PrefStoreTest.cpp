@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "engine/prefs/SqlitePrefStore.h"
 
 namespace {
@@ -324,6 +328,21 @@ TEST(PrefStoreMemory, CountsTheCommitsAFileStoreWouldMake) {
   EXPECT_EQ(s.Commits(), 3u) << "one for the whole group";
   { PrefStore::Transaction empty(s); }
   EXPECT_EQ(s.Commits(), 3u) << "a group that wrote nothing commits nothing";
+}
+
+TEST(PrefStoreMemory, PlayerPrefsReachTheWorldsStore) {
+  MemoryPrefStore store;
+  engine::World world{{0, &store}};
+  {
+    auto gameOver = engine::PlayerPrefs::BeginTransaction();
+    engine::PlayerPrefs::SetInt("Best Score", 300);
+    engine::PlayerPrefs::AddInt("TotalCoins", kMax);
+    engine::PlayerPrefs::AddInt("TotalCoins", 1);
+  }
+  EXPECT_EQ(store.Commits(), 1u);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoins"), kMax);
+  EXPECT_TRUE(engine::PlayerPrefs::IsWritable());
+  EXPECT_EQ(engine::PlayerPrefs::LastFault(), PrefStore::Fault::None);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -699,6 +718,460 @@ TEST_F(PrefStoreSqlite, WriteStillLockedAtCloseIsReportedAsLost) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("lost"), std::string::npos) << errors[0];
   other.Exec("ROLLBACK");
+}
+
+TEST_F(PrefStoreSqlite, ABadRowCostsThatRowAlone) {
+  WithSql(path_,
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+          "INSERT INTO prefs VALUES('coins', 120), ('best', 'lots'), ('half', 1.5), ('huge', 2147483648),"
+          " ('tiny', -2147483649), (NULL, 7), ('level', 4)");
+  GlobalLog().Clear();
+  {
+    SqlitePrefStore store(path_);
+    EXPECT_TRUE(store.IsWritable());
+    EXPECT_EQ(store.Entries(), (Entries{{"coins", 120}, {"level", 4}}));
+    const char* expectedLines[] = {"\"best\", which is not an integer", "\"half\", which is not an integer",
+                                   "\"huge\", which is out of range", "\"tiny\", which is out of range",
+                                   "key is not text"};
+    for (const char* fragment : expectedLines) EXPECT_NE(ErrorWith(fragment), "") << fragment;
+    EXPECT_EQ(GlobalLog().ErrorCount(), std::size(expectedLines));
+    EXPECT_TRUE(store.SetInt("best", 9)) << "a skipped key can be written again";
+  }
+  EXPECT_FALSE(fs::exists(path_ + ".damaged-1"));
+  GlobalLog().Clear();
+  EXPECT_EQ(SqlitePrefStore(path_).GetInt("best", 0), 9);
+
+  // Many bad rows are counted, not listed one per line.
+  RawDb db(path_);
+  db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+          " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
+  GlobalLog().Clear();
+  SqlitePrefStore store(path_);
+  EXPECT_EQ(store.Entries(), (Entries{{"best", 9}, {"coins", 120}, {"level", 4}}));
+  EXPECT_LE(GlobalLog().ErrorCount(), 8u);
+  EXPECT_NE(ErrorWith("more bad row"), "");
+}
+
+// Something at the path, or at one of the files SQLite keeps beside it, that is not a file.
+struct InTheWay {
+  const char* name;
+  const char* suffix;  // which of the store's files it stands in for
+  std::function<void(const std::string& at)> make;
+};
+
+const InTheWay kInTheWay[] = {
+    {"Directory", "",
+     [](const std::string& at) {
+       fs::create_directories(at);
+       WriteBytes(at + "/keep.txt", "keep");
+     }},
+    {"DanglingSymlink", "", [](const std::string& at) { fs::create_symlink(at + "-nowhere", at); }},
+    {"SymlinkLoop", "", [](const std::string& at) { fs::create_symlink(at, at); }},
+    {"Fifo", "", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+    {"Device", "", [](const std::string& at) { fs::create_symlink("/dev/null", at); }},
+    {"DirectoryForTheWal", "-wal", [](const std::string& at) { fs::create_directories(at + "/inside"); }},
+    {"DirectoryForTheShm", "-shm", [](const std::string& at) { fs::create_directories(at); }},
+};
+
+void PrintTo(const InTheWay& w, std::ostream* os) { *os << w.name; }
+
+class PrefStoreInTheWay : public testing::TestWithParam<InTheWay> {
+ protected:
+  void SetUp() override { GlobalLog().Clear(); }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("prefs.db");
+};
+
+INSTANTIATE_TEST_SUITE_P(PrefStoreSqlite, PrefStoreInTheWay, testing::ValuesIn(kInTheWay),
+                         [](const testing::TestParamInfo<InTheWay>& info) { return std::string(info.param.name); });
+
+TEST_P(PrefStoreInTheWay, IsSetAsideAndTheStoreWorks) {
+  const std::string blocked = path_ + GetParam().suffix;
+  GetParam().make(blocked);
+  struct stat before {};
+  ASSERT_EQ(lstat(blocked.c_str(), &before), 0);
+  const std::string aside = blocked + ".unusable-1";
+  {
+    SqlitePrefStore store(path_);
+    EXPECT_TRUE(store.IsWritable());
+    EXPECT_EQ(store.ActivePath(), path_);
+    std::string line = ErrorWith(aside);
+    EXPECT_NE(line, "") << "says where it went";
+    EXPECT_NE(line.find(blocked + " was "), std::string::npos) << line;
+    EXPECT_TRUE(store.SetInt("best", 5));
+  }
+  // Moved as it was: a link stays a link (its target untouched), a folder keeps its contents.
+  struct stat after {};
+  ASSERT_EQ(lstat(aside.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  if (std::string(GetParam().name) == "Directory") {
+    EXPECT_EQ(ReadBytes(aside + "/keep.txt"), "keep");
+  }
+  GlobalLog().Clear();
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 5}}));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TEST_F(PrefStoreSqlite, APathThatCannotBeMovedGivesAStoreBesideIt) {
+  // A folder named with a trailing "/." cannot be renamed; it is kept, and so is the progress.
+  fs::create_directories(dir_.File("saves"));
+  WriteBytes(dir_.File("saves/keep.txt"), "keep");
+  const std::string path = dir_.File("saves") + "/.";
+  {
+    SqlitePrefStore store(path);
+    EXPECT_TRUE(store.IsWritable());
+    EXPECT_EQ(store.ActivePath(), path + ".alt");
+    EXPECT_NE(ErrorWith("keeping progress in " + store.ActivePath()), "");
+    EXPECT_TRUE(store.SetInt("best", 6));
+  }
+  EXPECT_EQ(ReadBytes(dir_.File("saves/keep.txt")), "keep");
+  SqlitePrefStore again(path);
+  EXPECT_EQ(again.GetInt("best", 0), 6) << "the next launch finds the same store";
+}
+
+// Runs `body` in a child that cannot override file permissions (root can).
+int AsUnprivilegedChild(const std::function<int()>& body) {
+  Child child([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+    return body();
+  });
+  return child.Run();
+}
+
+TEST_F(PrefStoreSqlite, ReadOnlyStoreShowsTheProgressAndSaysItCannotSave) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    mode_t fileMode;
+  };
+  const Case cases[] = {{"read-only folder", 0555, 0644}, {"read-only file", 0777, 0444}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    {
+      SqlitePrefStore store(path);
+      ASSERT_TRUE(store.SetInt("best", 812));
+      ASSERT_TRUE(store.SetInt("coins", 40));
+    }
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes[18], 2) << "the file is in WAL mode, the case that read as defaults before";
+    fs::permissions(path, static_cast<fs::perms>(c.fileMode));
+    fs::permissions(fs::path(path).parent_path(), static_cast<fs::perms>(c.folderMode));
+
+    int rc = AsUnprivilegedChild([&] {
+      GlobalLog().Clear();
+      SqlitePrefStore store(path);
+      if (store.Entries() != Entries{{"best", 812}, {"coins", 40}}) {
+        for (const std::string& line : ErrorLines()) fprintf(stderr, "%s\n", line.c_str());
+        return 1;
+      }
+      if (store.IsWritable() || store.LastFault() != PrefStore::Fault::ReadOnly) return 2;
+      if (ErrorWith("read-only").empty()) return 3;
+      if (store.SetInt("best", 900) || store.GetInt("best", 0) != 900) return 4;
+      return GlobalLog().ErrorCount() == 2 ? 0 : 5;
+    });
+    EXPECT_EQ(rc, 0);
+    fs::permissions(fs::path(path).parent_path(), fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(SqlitePrefStore(path).Entries(), (Entries{{"best", 812}, {"coins", 40}}));
+  }
+}
+
+// What happens to the file behind the running game's back.
+struct Swap {
+  const char* name;
+  const char* logged;
+  std::function<void(const std::string& path, const TempDir& dir)> make;
+  bool keepsOther;  // a foreign file is set aside as .replaced-1
+};
+
+const Swap kSwaps[] = {
+    {"Deleted", "was deleted", [](const std::string& p, const TempDir&) { fs::remove(p); }, false},
+    {"DeletedWithItsJournals", "was deleted",
+     [](const std::string& p, const TempDir&) {
+       for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(p + suffix);
+     },
+     false},
+    {"ReplacedByAnotherStore", "was replaced",
+     [](const std::string& p, const TempDir& d) {
+       const std::string other = d.File("backup.db");
+       { SqlitePrefStore(other).SetInt("best", 1); }
+       fs::rename(other, p);
+     },
+     true},
+    {"ReplacedByJunk", "was replaced",
+     [](const std::string& p, const TempDir& d) {
+       WriteBytes(d.File("junk"), "not a database at all");
+       fs::rename(d.File("junk"), p);
+     },
+     true},
+    {"ReplacedByAFolder", "was replaced",
+     [](const std::string& p, const TempDir&) {
+       fs::remove(p);
+       fs::create_directories(p);
+     },
+     false},
+};
+
+void PrintTo(const Swap& s, std::ostream* os) { *os << s.name; }
+
+class PrefStoreSwapped : public testing::TestWithParam<Swap> {
+ protected:
+  void SetUp() override { GlobalLog().Clear(); }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("prefs.db");
+};
+
+INSTANTIATE_TEST_SUITE_P(PrefStoreSqlite, PrefStoreSwapped, testing::ValuesIn(kSwaps),
+                         [](const testing::TestParamInfo<Swap>& info) { return std::string(info.param.name); });
+
+TEST_P(PrefStoreSwapped, TheGameWritesEveryValueBack) {
+  std::string foreign;
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("best", 4200));
+    ASSERT_TRUE(store.SetInt("coins", 77));
+    GetParam().make(path_, dir_);
+    if (GetParam().keepsOther) foreign = ReadBytes(path_);
+
+    EXPECT_TRUE(store.SetInt("level", 3));
+    std::string line = ErrorWith(GetParam().logged);
+    EXPECT_NE(line, "") << "logged";
+    EXPECT_NE(line.find("wrote back the 3 value(s)"), std::string::npos) << line;
+    const size_t errors = GlobalLog().ErrorCount();
+    EXPECT_TRUE(store.SetInt("level", 4));
+    EXPECT_EQ(GlobalLog().ErrorCount(), errors) << "noticed once";
+  }
+  if (GetParam().keepsOther) {
+    EXPECT_EQ(ReadBytes(path_ + ".replaced-1"), foreign);
+  }
+  GlobalLog().Clear();
+  SqlitePrefStore reopened(path_);
+  EXPECT_EQ(reopened.Entries(), (Entries{{"best", 4200}, {"coins", 77}, {"level", 4}}));
+  EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
+}
+
+TEST_F(PrefStoreSqlite, AKillAtAnyMomentOfAWriteBackLosesNothingCommitted) {
+  // The child deletes its own file now and then, as another program might, and keeps
+  // writing, telling the parent each value it saved (and each deletion, as a negative
+  // number); the parent kills it at a different moment each round.
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(acks[0]);
+      SqlitePrefStore store(path);
+      for (int32_t i = 1;; ++i) {
+        if (i % 3 == 0) {
+          int32_t deleted = -i;
+          if (write(acks[1], &deleted, sizeof deleted) != sizeof deleted) _exit(2);
+          fs::remove(path);
+        }
+        if (!store.SetInt("n", i) || !store.SetInt("key-" + std::to_string(i), i)) _exit(1);
+        if (write(acks[1], &i, sizeof i) != sizeof i) _exit(2);
+      }
+    }
+    close(acks[1]);
+    int32_t last = 0;
+    int32_t message = 0;
+    for (int32_t got = 0; last < 10 + 5 * round && read(acks[0], &got, sizeof got) == sizeof got;) {
+      message = got;
+      if (got > 0) last = got;
+    }
+    kill(pid, SIGKILL);
+    for (int32_t got = 0; read(acks[0], &got, sizeof got) == sizeof got;) {
+      message = got;
+      if (got > 0) last = got;
+    }
+    close(acks[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child failed on its own: " << status;
+
+    GlobalLog().Clear();
+    SqlitePrefStore store(path);
+    EXPECT_TRUE(store.IsWritable());
+    EXPECT_FALSE(fs::exists(path + ".damaged-1")) << testing::PrintToString(ErrorLines());
+    // Killed between a deletion and its write-back, the values went with the deleted file;
+    // otherwise every saved value is there. Never a part of them.
+    if (message < 0 && store.Entries().empty()) continue;
+    EXPECT_GE(store.GetInt("n", 0), last) << testing::PrintToString(ErrorLines());
+    for (int32_t i = 1; i <= last; ++i) ASSERT_EQ(store.GetInt("key-" + std::to_string(i), 0), i) << i;
+  }
+}
+TEST_F(PrefStoreSqlite, AGroupWaitsForItsCommitAndAFailedOneIsRetried) {
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("coins", 1));
+    RawDb other(path_);
+    other.Exec("BEGIN EXCLUSIVE");
+    {
+      PrefStore::Transaction gameOver(store);
+      EXPECT_TRUE(store.SetInt("Best Score", 812));
+      EXPECT_TRUE(store.AddInt("coins", 5));
+      EXPECT_EQ(GlobalLog().ErrorCount(), 0u) << "nothing reaches the disk before the commit";
+      EXPECT_FALSE(gameOver.Commit());
+    }
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u) << "one line for the group";
+    EXPECT_NE(errors[0].find("group of 2"), std::string::npos) << errors[0];
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::Locked);
+    EXPECT_EQ(store.GetInt("Best Score", 0), 812);
+    EXPECT_EQ(store.GetInt("coins", 0), 6);
+
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store.SetInt("level", 1));
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::None);
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"Best Score", 812}, {"coins", 6}, {"level", 1}}));
+}
+
+// Wraps the system's file layer for SQLite; while Fill(true), every write fails the way a
+// full disk fails.
+class FullDisk {
+ public:
+  FullDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "brisko-full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = &Open;
+    vfs_.pNext = nullptr;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FullDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    full_ = false;
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  void Fill(bool full) { full_ = full; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
+    auto* f = reinterpret_cast<File*>(out);
+    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->base.pMethods = nullptr;
+    int rc = real_->xOpen(real_, name, f->real, flags, outFlags);
+    if (!f->real->pMethods) return rc;
+    if (methods_.iVersion == 0) {
+      methods_ = *f->real->pMethods;
+      methods_.xClose = [](sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); };
+      methods_.xRead = [](sqlite3_file* file, void* buf, int n, sqlite3_int64 at) {
+        return Real(file)->pMethods->xRead(Real(file), buf, n, at);
+      };
+      methods_.xWrite = [](sqlite3_file* file, const void* buf, int n, sqlite3_int64 at) {
+        return full_ ? SQLITE_FULL : Real(file)->pMethods->xWrite(Real(file), buf, n, at);
+      };
+      methods_.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
+        return Real(file)->pMethods->xTruncate(Real(file), size);
+      };
+      methods_.xSync = [](sqlite3_file* file, int flags) { return Real(file)->pMethods->xSync(Real(file), flags); };
+      methods_.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
+        return Real(file)->pMethods->xFileSize(Real(file), size);
+      };
+      methods_.xLock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); };
+      methods_.xUnlock = [](sqlite3_file* file, int level) {
+        return Real(file)->pMethods->xUnlock(Real(file), level);
+      };
+      methods_.xCheckReservedLock = [](sqlite3_file* file, int* out) {
+        return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
+      };
+      methods_.xFileControl = [](sqlite3_file* file, int op, void* arg) {
+        return Real(file)->pMethods->xFileControl(Real(file), op, arg);
+      };
+      methods_.xSectorSize = [](sqlite3_file* file) { return Real(file)->pMethods->xSectorSize(Real(file)); };
+      methods_.xDeviceCharacteristics = [](sqlite3_file* file) {
+        return Real(file)->pMethods->xDeviceCharacteristics(Real(file));
+      };
+      methods_.xShmMap = [](sqlite3_file* file, int page, int size, int extend, void volatile** out) {
+        return Real(file)->pMethods->xShmMap(Real(file), page, size, extend, out);
+      };
+      methods_.xShmLock = [](sqlite3_file* file, int offset, int n, int flags) {
+        return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
+      };
+      methods_.xShmBarrier = [](sqlite3_file* file) { Real(file)->pMethods->xShmBarrier(Real(file)); };
+      methods_.xShmUnmap = [](sqlite3_file* file, int remove) {
+        return Real(file)->pMethods->xShmUnmap(Real(file), remove);
+      };
+      // Memory-mapped reads would bypass the wrapper's file; none are needed here.
+      methods_.xFetch = [](sqlite3_file*, sqlite3_int64, int, void** out) {
+        *out = nullptr;
+        return SQLITE_OK;
+      };
+      methods_.xUnfetch = [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; };
+    }
+    f->base.pMethods = &methods_;
+    return rc;
+  }
+
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_io_methods methods_{};
+  static inline bool full_ = false;
+};
+
+TEST_F(PrefStoreSqlite, AFullDiskIsReportedAsAFullDisk) {
+  FullDisk disk;
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("coins", 1));
+    disk.Fill(true);
+    EXPECT_FALSE(store.SetInt("best", 500));
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::DiskFull);
+    std::string line = ErrorWith("SQLITE_FULL");
+    EXPECT_NE(line, "") << testing::PrintToString(ErrorLines());
+    EXPECT_NE(line.find("\"best\""), std::string::npos) << line;
+    EXPECT_TRUE(store.IsWritable()) << "space may come back";
+    EXPECT_EQ(store.GetInt("best", 0), 500);
+
+    disk.Fill(false);
+    EXPECT_TRUE(store.SetInt("level", 2));
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::None);
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 500}, {"coins", 1}, {"level", 2}}));
+}
+
+TEST_F(PrefStoreSqlite, AWalLeftByAnotherDatabaseIsNotReplayed) {
+  // The game dies with its WAL still beside the file...
+  Child crash([&] {
+    SqlitePrefStore store(path_);
+    if (!store.SetInt("best", 100) || !store.SetInt("coins", 5)) return 1;
+    kill(getpid(), SIGKILL);
+    return 2;
+  });
+  ASSERT_EQ(crash.Run(), 128 + SIGKILL);
+  const std::string wal = ReadBytes(path_ + "-wal");
+  ASSERT_FALSE(wal.empty());
+
+  // ... which, beside its own file, holds the last values,
+  fs::copy_file(path_, dir_.File("own.db"));
+  fs::copy_file(path_ + "-wal", dir_.File("own.db-wal"));
+  EXPECT_EQ(SqlitePrefStore(dir_.File("own.db")).Entries(), (Entries{{"best", 100}, {"coins", 5}}));
+
+  // ... but not beside another store the player puts in its place.
+  { ASSERT_TRUE(SqlitePrefStore(dir_.File("other.db")).SetInt("best", 7)); }
+  fs::rename(dir_.File("other.db"), path_);
+  GlobalLog().Clear();
+  SqlitePrefStore store(path_);
+  EXPECT_EQ(store.Entries(), (Entries{{"best", 7}}));
+  EXPECT_NE(ErrorWith("does not belong to " + path_), "");
+  EXPECT_EQ(ReadBytes(path_ + "-wal.foreign-1"), wal);
 }
 
 }  // namespace

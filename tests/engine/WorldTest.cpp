@@ -121,8 +121,8 @@ TEST_F(WorldTest, InstantiateWakesAfterBuildAndStartsInAddOrder) {
                child->AddComponent<Recorder>()->label = "c";
              }};
   world.Instantiate(t);
-  EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake",
-                                             "c.OnEnable"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
   trace.clear();
   world.Frame(0.01f);
   EXPECT_EQ(trace, (std::vector<std::string>{"a.Start", "b.Start", "c.Start", "a.Update", "b.Update", "c.Update",
@@ -164,10 +164,10 @@ TEST_F(WorldTest, FrameRunsItsStepsInOrder) {
   Recorder* r = MakeRecorder("r");
   r->Invoke("Ping", 0);
   world.Frame(0.02f);
-  EXPECT_EQ(steps, (std::vector<std::string>{"events", "time", "start", "fixed", "update", "contacts", "timers",
-                                             "late", "render", "end"}));
-  EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update",
-                                             "r.Ping", "r.LateUpdate"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"events", "time", "start", "fixed", "update", "contacts", "timers", "late",
+                                             "render", "end"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.FixedUpdate", "r.Update", "r.Ping",
+                                             "r.LateUpdate"}));
 }
 
 TEST_F(WorldTest, FixedStepsFollowGameTime) {
@@ -242,8 +242,8 @@ TEST_F(WorldTest, TypedAndByNameCallsAreTheSamePendingCall) {
       else
         r->InvokeRepeating("Ping", 0.1f, 0.1f);
       r->Invoke("Chain", 5.0f);
-      const char* how = scheduleTyped ? (cancelTyped ? "typed/typed" : "typed/name")
-                                      : (cancelTyped ? "name/typed" : "name/name");
+      const char* how =
+          scheduleTyped ? (cancelTyped ? "typed/typed" : "typed/name") : (cancelTyped ? "name/typed" : "name/name");
       EXPECT_TRUE(r->IsInvoking("Ping")) << how;
       EXPECT_TRUE(r->IsInvoking(&Recorder::Ping)) << how;
       if (cancelTyped)
@@ -379,8 +379,7 @@ TEST_F(WorldTest, SequencesWaitInGameTimeRealTimeAndFrames) {
   ASSERT_EQ(s->stepTimes.size(), 1u);  // runs to its first wait at once
   Frames(35, 0.01f);
   ASSERT_EQ(s->stepTimes.size(), 4u);
-  for (size_t i = 1; i < s->stepTimes.size(); ++i)
-    EXPECT_NEAR(s->stepTimes[i] - s->stepTimes[i - 1], 0.1, 0.011);
+  for (size_t i = 1; i < s->stepTimes.size(); ++i) EXPECT_NEAR(s->stepTimes[i] - s->stepTimes[i - 1], 0.1, 0.011);
   EXPECT_EQ(s->RunningSequences(), 0);
 
   s->stepTimes.clear();

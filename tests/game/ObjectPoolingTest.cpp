@@ -31,19 +31,24 @@ class ObjectPoolingTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ObjectPoolingTest, GrowsOnlyWhenEverythingIsInUse) {
+TEST_F(ObjectPoolingTest, GrowsByABatchOnlyWhenEverythingIsInUse) {
   GameObject* a = Take();
-  EXPECT_EQ(pool->objectArrayList.size(), 1u);
+  EXPECT_EQ(pool->objectArrayList.size(), 4u);  // one handed out, three spares
   EXPECT_EQ(a->parent(), poolObject);
   EXPECT_EQ(a->transform().position(), engine::Vec3(0, 0, 0));  // made at the world origin
+  for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(pool->objectArrayList[i]->activeSelf()) << i;
   GameObject* b = Take();
-  EXPECT_NE(a, b);
-  EXPECT_EQ(pool->objectArrayList.size(), 2u);
+  EXPECT_EQ(b, pool->objectArrayList[1].get());  // the spares go in order
   for (int i = 0; i < 50; ++i) {
     GameObject* o = Take();
     o->SetActive(false);
   }
-  EXPECT_EQ(pool->objectArrayList.size(), 3u);
+  EXPECT_EQ(pool->objectArrayList.size(), 4u);
+  // Past the first batches a pool grows by a quarter of its size.
+  while (pool->objectArrayList.size() < 40) Take();
+  const size_t before = pool->objectArrayList.size();
+  while (pool->objectArrayList.size() == before) Take();
+  EXPECT_EQ(pool->objectArrayList.size(), before + before / 4);
 }
 
 TEST_F(ObjectPoolingTest, HandsOutTheOldestFreeObjectAtOnce) {
