@@ -42,7 +42,9 @@ World::World(Options options) : random_(options.seed) {
 World::~World() {
   // Tear down as a scene change would, without waking anything new.
   pendingScene_ = -1;
-  objects_.DestroyRoots(false);
+  // OnDestroy hooks may make objects while the world goes; those go too (a few rounds,
+  // so that a hook that always makes one cannot keep the world alive).
+  for (int round = 0; round < 4 && !objects_.roots().empty(); ++round) objects_.DestroyRoots(false);
   sequences_.DestroyAll();
   gCurrent = previous_;
 }

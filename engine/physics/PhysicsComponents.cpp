@@ -38,6 +38,9 @@ class PhysicsSystem final : public WorldSystem {
     } else {
       id = static_cast<uint32_t>(entries_.size());
       entries_.push_back({});
+      // Every collider may come free at once: the free list grows here, with the entries,
+      // never when a collider is switched off.
+      if (freeIds_.capacity() < entries_.capacity()) freeIds_.reserve(entries_.capacity());
     }
     Entry& e = entries_[id];
     e.collider = &c;

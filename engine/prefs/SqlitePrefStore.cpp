@@ -897,16 +897,18 @@ bool SqlitePrefStore::SetInt(std::string_view key, int32_t value) {
     it = cache_.emplace_hint(it, std::string(key), value);
 
   if (mode_ != Mode::ReadWrite) {
+    batchTouched_ = batchTouched_ || inBatch_;
     WarnNotSaving();
     return false;
   }
   unsaved_.insert(it->first);
-  if (inBatch_) return true;
+  if (inBatch_) return batchTouched_ = true;
   return FlushAndReport(Quoted(key));
 }
 
 bool SqlitePrefStore::DeleteAll() {
   cache_.clear();
+  batchTouched_ = batchTouched_ || inBatch_;
   if (mode_ != Mode::ReadWrite) {
     WarnNotSaving();
     return false;
@@ -923,11 +925,13 @@ bool SqlitePrefStore::DeleteAll() {
 void SqlitePrefStore::BeginBatch() {
   inBatch_ = true;
   batchCleared_ = false;
+  batchTouched_ = false;
 }
 
 bool SqlitePrefStore::EndBatch() {
   inBatch_ = false;
-  if (mode_ != Mode::ReadWrite) return false;
+  // A group that wrote nothing has nothing to lose.
+  if (mode_ != Mode::ReadWrite) return !batchTouched_;
   if (unsaved_.empty() && !unsavedClear_) return true;
   const size_t changes = unsaved_.size() + (batchCleared_ ? 1 : 0);
   return FlushAndReport("a group of " + std::to_string(changes) + " change(s)");

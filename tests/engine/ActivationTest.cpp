@@ -184,6 +184,17 @@ TEST_F(ActivationTest, TheWorldEndingDisablesWhatIsEnabled) {
   }
   EXPECT_EQ(gTrace, (std::vector<std::string>{"a-", "a~"}));
   EXPECT_TRUE(Listed::list.empty());
+
+  // What an OnDestroy makes while the world ends goes with it.
+  gTrace.clear();
+  {
+    World w;
+    w.CreateObject("maker")->AddComponent<Listed>("maker")->onDisable = [&w](Listed&) {
+      w.CreateObject("late")->AddComponent<Listed>("late");
+    };
+  }
+  EXPECT_EQ(gTrace, (std::vector<std::string>{"maker+", "maker-", "late+", "maker~", "late-", "late~"}));
+  EXPECT_TRUE(Listed::list.empty());
 }
 
 TEST_F(ActivationTest, AComponentAddedToALiveObjectDuringABuildWakesAtOnce) {
