@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -293,9 +293,10 @@ TYPED_TEST(PrefStoreContract, AddIntStopsAtTheLimitsInsteadOfWrapping) {
     int32_t expected;
   };
   const Case cases[] = {
-      {100, 3, 103},         {std::nullopt, 5, 5},  {kMax - 1, 1, kMax}, {kMax, 1, kMax},
-      {kMax, kMax, kMax},    {std::nullopt, kMax, kMax}, {kMin + 1, -5, kMin}, {kMin, kMin, kMin},
-      {kMax, kMin, -1},      {-5, 10, 5},
+      {100, 3, 103},        {std::nullopt, 5, 5}, {kMax - 1, 1, kMax},
+      {kMax, 1, kMax},      {kMax, kMax, kMax},   {std::nullopt, kMax, kMax},
+      {kMin + 1, -5, kMin}, {kMin, kMin, kMin},   {kMax, kMin, -1},
+      {-5, 10, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.start ? std::to_string(*c.start) : "absent") << " + " << c.delta);
@@ -743,8 +744,9 @@ TEST_F(PrefStoreSqlite, ABadRowCostsThatRowAlone) {
 
   // Many bad rows are counted, not listed one per line.
   RawDb db(path_);
-  db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
-          " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
+  db.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+      " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
   GlobalLog().Clear();
   SqlitePrefStore store(path_);
   EXPECT_EQ(store.Entries(), (Entries{{"best", 9}, {"coins", 120}, {"level", 4}}));
@@ -1086,9 +1088,7 @@ class FullDisk {
         return Real(file)->pMethods->xFileSize(Real(file), size);
       };
       methods_.xLock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); };
-      methods_.xUnlock = [](sqlite3_file* file, int level) {
-        return Real(file)->pMethods->xUnlock(Real(file), level);
-      };
+      methods_.xUnlock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xUnlock(Real(file), level); };
       methods_.xCheckReservedLock = [](sqlite3_file* file, int* out) {
         return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
       };
