@@ -956,6 +956,37 @@ TEST_P(PrefStoreSwapped, TheGameWritesEveryValueBack) {
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
+TEST_F(PrefStoreSqlite, AWriteBackCutShortIsFinishedOrDroppedAtTheNextLaunch) {
+  struct Case {
+    const char* name;
+    bool finished;   // the new file was complete when the game stopped
+    bool pathTaken;  // the replaced file was still at the path
+  };
+  const Case cases[] = {
+      {"complete, path still taken", true, true}, {"complete, path free", true, false}, {"unfinished", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    const std::string rewrite = path + ".rewrite";
+    if (c.pathTaken) {
+      ASSERT_TRUE(SqlitePrefStore(path).SetInt("best", 1));
+    }
+    ASSERT_TRUE(SqlitePrefStore(rewrite).SetInt("best", 4200));
+    if (!c.finished) WriteBytes(rewrite + "-journal", "a journal SQLite had not finished with");
+    const std::string taken = c.pathTaken ? ReadBytes(path) : std::string();
+    GlobalLog().Clear();
+
+    SqlitePrefStore store(path);
+    EXPECT_EQ(store.GetInt("best", 0), c.finished ? 4200 : 1);
+    EXPECT_FALSE(fs::exists(rewrite));
+    if (c.finished && c.pathTaken) {
+      EXPECT_EQ(ReadBytes(path + ".replaced-1"), taken) << "the file it replaces is kept";
+    }
+    EXPECT_EQ(GlobalLog().ErrorCount(), c.finished ? 1u : 0u) << testing::PrintToString(ErrorLines());
+  }
+}
+
 TEST_F(PrefStoreSqlite, AKillAtAnyMomentOfAWriteBackLosesNothingCommitted) {
   // The child deletes its own file now and then, as another program might, and keeps
   // writing, telling the parent each value it saved (and each deletion, as a negative
