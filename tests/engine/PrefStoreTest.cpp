@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -293,9 +293,10 @@ TYPED_TEST(PrefStoreContract, AddIntStopsAtTheLimitsInsteadOfWrapping) {
     int32_t expected;
   };
   const Case cases[] = {
-      {100, 3, 103},         {std::nullopt, 5, 5},  {kMax - 1, 1, kMax}, {kMax, 1, kMax},
-      {kMax, kMax, kMax},    {std::nullopt, kMax, kMax}, {kMin + 1, -5, kMin}, {kMin, kMin, kMin},
-      {kMax, kMin, -1},      {-5, 10, 5},
+      {100, 3, 103},        {std::nullopt, 5, 5}, {kMax - 1, 1, kMax},
+      {kMax, 1, kMax},      {kMax, kMax, kMax},   {std::nullopt, kMax, kMax},
+      {kMin + 1, -5, kMin}, {kMin, kMin, kMin},   {kMax, kMin, -1},
+      {-5, 10, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.start ? std::to_string(*c.start) : "absent") << " + " << c.delta);
@@ -743,8 +744,9 @@ TEST_F(PrefStoreSqlite, ABadRowCostsThatRowAlone) {
 
   // Many bad rows are counted, not listed one per line.
   RawDb db(path_);
-  db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
-          " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
+  db.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+      " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
   GlobalLog().Clear();
   SqlitePrefStore store(path_);
   EXPECT_EQ(store.Entries(), (Entries{{"best", 9}, {"coins", 120}, {"level", 4}}));
@@ -954,6 +956,37 @@ TEST_P(PrefStoreSwapped, TheGameWritesEveryValueBack) {
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
+TEST_F(PrefStoreSqlite, AWriteBackCutShortIsFinishedOrDroppedAtTheNextLaunch) {
+  struct Case {
+    const char* name;
+    bool finished;   // the new file was complete when the game stopped
+    bool pathTaken;  // the replaced file was still at the path
+  };
+  const Case cases[] = {
+      {"complete, path still taken", true, true}, {"complete, path free", true, false}, {"unfinished", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    const std::string rewrite = path + ".rewrite";
+    if (c.pathTaken) {
+      ASSERT_TRUE(SqlitePrefStore(path).SetInt("best", 1));
+    }
+    ASSERT_TRUE(SqlitePrefStore(rewrite).SetInt("best", 4200));
+    if (!c.finished) WriteBytes(rewrite + "-journal", "a journal SQLite had not finished with");
+    const std::string taken = c.pathTaken ? ReadBytes(path) : std::string();
+    GlobalLog().Clear();
+
+    SqlitePrefStore store(path);
+    EXPECT_EQ(store.GetInt("best", 0), c.finished ? 4200 : 1);
+    EXPECT_FALSE(fs::exists(rewrite));
+    if (c.finished && c.pathTaken) {
+      EXPECT_EQ(ReadBytes(path + ".replaced-1"), taken) << "the file it replaces is kept";
+    }
+    EXPECT_EQ(GlobalLog().ErrorCount(), c.finished ? 1u : 0u) << testing::PrintToString(ErrorLines());
+  }
+}
+
 TEST_F(PrefStoreSqlite, AKillAtAnyMomentOfAWriteBackLosesNothingCommitted) {
   // The child deletes its own file now and then, as another program might, and keeps
   // writing, telling the parent each value it saved (and each deletion, as a negative
@@ -1086,9 +1119,7 @@ class FullDisk {
         return Real(file)->pMethods->xFileSize(Real(file), size);
       };
       methods_.xLock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); };
-      methods_.xUnlock = [](sqlite3_file* file, int level) {
-        return Real(file)->pMethods->xUnlock(Real(file), level);
-      };
+      methods_.xUnlock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xUnlock(Real(file), level); };
       methods_.xCheckReservedLock = [](sqlite3_file* file, int* out) {
         return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
       };
