@@ -146,6 +146,11 @@ void PrintStats(const WindowedStats& s, std::ostream& out) {
                 static_cast<long long>(std::min(s.frames, kEarlyResidentFrame)),
                 static_cast<double>(s.residentEndKb) / 1024, static_cast<double>(s.residentPeakKb) / 1024);
   out << line;
+  if (s.residentHalfKb > 0) {
+    std::snprintf(line, sizeof line, "stats: resident memory %.1f MB half-way, after %lld frames\n",
+                  static_cast<double>(s.residentHalfKb) / 1024, static_cast<long long>(s.halfFrame));
+    out << line;
+  }
 }
 
 double MillisecondsSinceProcessStart() {
@@ -195,6 +200,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   std::vector<double> frameMs;
   if (options.stats) frameMs.reserve(static_cast<size_t>(options.frames.value_or(36000)));
 
+  if (options.frames) measured.halfFrame = *options.frames / 2;
   session.Start();
   Clock::time_point last = Clock::now();
   while (!session.Done()) {
@@ -219,6 +225,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     measured.triangles = drawn.triangles;
     measured.maxDrawCalls = std::max(measured.maxDrawCalls, drawn.drawCalls);
     if (session.framesRun() == kEarlyResidentFrame) measured.residentEarlyKb = ResidentKb();
+    if (session.framesRun() == measured.halfFrame) measured.residentHalfKb = ResidentKb();
     if (session.framesRun() == 1) {
       measured.firstFrameMs = MillisecondsSinceProcessStart();
       measured.drawableWidth = w;

@@ -20,8 +20,11 @@ struct WindowedStats {
   double frameMsMedian = 0, frameMsP99 = 0, frameMsMax = 0;
   int drawCalls = 0, maxDrawCalls = 0, triangles = 0;  // of the last frame; the most of any
   // Resident memory: after kEarlyResidentFrame frames (or at the end of a shorter run),
-  // at the end, and the peak of the process.
-  int64_t residentEarlyKb = 0, residentEndKb = 0, residentPeakKb = 0;
+  // half-way through a run of a set number of frames (0 otherwise), at the end, and the
+  // peak of the process. The driver's pools grow with the busiest frame seen so far, so
+  // growth after the first minute, not before it, tells whether memory stays flat.
+  int64_t residentEarlyKb = 0, residentHalfKb = 0, residentEndKb = 0, residentPeakKb = 0;
+  int64_t halfFrame = 0;
 };
 inline constexpr int64_t kEarlyResidentFrame = 1000;
 

@@ -6,7 +6,7 @@
 //   brisko_bare_loop --draws D --triangles T [--frames N] [--width W] [--height H]
 //
 // Prints "bare: ..." lines: frame times, time from process start to the first presented
-// frame, and resident memory after 1000 frames and at the end.
+// frame, and resident memory after 1000 frames, half-way and at the end.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <unistd.h>
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
   frameMs.reserve(static_cast<size_t>(frames));
   GLsync fences[2] = {nullptr, nullptr};
   double firstFrameMs = 0;
-  long residentEarly = 0;
+  long residentEarly = 0, residentHalf = 0;
   Clock::time_point last = Clock::now();
   for (long f = 0; f < frames; ++f) {
     SDL_Event e;
@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
     else frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
     if (f + 1 == 1000) residentEarly = ResidentKb();
+    if (f + 1 == frames / 2) residentHalf = ResidentKb();
   }
   const long residentEnd = ResidentKb();
   if (residentEarly == 0) residentEarly = residentEnd;
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
   std::printf("bare: first frame after %.0f ms\n", firstFrameMs);
   std::printf("bare: resident memory %.1f MB after %ld frames, %.1f MB at the end\n",
               static_cast<double>(residentEarly) / 1024, std::min(frames, 1000L), static_cast<double>(residentEnd) / 1024);
+  if (residentHalf > 0)
+    std::printf("bare: resident memory %.1f MB half-way, after %ld frames\n", static_cast<double>(residentHalf) / 1024,
+                frames / 2);
   for (GLsync& fence : fences)
     if (fence) glDeleteSync(fence);
   SDL_GL_DeleteContext(context);

@@ -114,7 +114,7 @@ MoveResult MoveCharacter(const BroadPhase& world, const CharacterBody& body, Vec
   MoveResult result;
   auto touchFloor = [&result](const Contact& c) {
     result.grounded = true;
-    result.flags |= kCollidedBelow;
+    result.flags |= CollidedBelow;
     result.groundId = c.collider->id;
   };
 
@@ -149,14 +149,14 @@ MoveResult MoveCharacter(const BroadPhase& world, const CharacterBody& body, Vec
         ride = mover.RideOn(*c.collider, c.slope);
         break;
       case Face::NegY:
-        result.flags |= kCollidedAbove;
+        result.flags |= CollidedAbove;
         r.y = std::min(r.y, 0.0f);
         // Climbing the slope would push straight back into the ceiling: wedged.
         if (ride.active && r.z > 0) r.z = 0;
         break;
       default:
         if (mover.TryStepUp(*c.collider, settings.stepOffset)) break;
-        result.flags |= kCollidedSides;
+        result.flags |= CollidedSides;
         if (c.face == Face::NegX) r.x = std::min(r.x, 0.0f);
         if (c.face == Face::PosX) r.x = std::max(r.x, 0.0f);
         if (c.face == Face::NegZ) r.z = std::min(r.z, 0.0f);

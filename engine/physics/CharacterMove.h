@@ -5,12 +5,9 @@
 #include <cstdint>
 
 #include "engine/physics/BroadPhase.h"
+#include "engine/physics/CollisionFlags.h"
 
 namespace engine::physics {
-
-inline constexpr uint8_t kCollidedBelow = 1 << 0;
-inline constexpr uint8_t kCollidedSides = 1 << 1;
-inline constexpr uint8_t kCollidedAbove = 1 << 2;
 
 struct MoveSettings {
   // Gap kept between the character and what it rests on or slides along. Anything within
@@ -40,7 +37,7 @@ struct MoveResult {
   // The move was stopped from below by a floor (a box top or a ramp slope), or ended
   // snapped onto one.
   bool grounded = false;
-  uint8_t flags = 0;                 // kCollided* bits
+  uint8_t flags = 0;                 // CollisionFlags bits
   uint32_t groundId = kNoCollider;   // the floor under the end position, else the last touched
   Aabb swept;                        // bounds of every position the box passed through
 };

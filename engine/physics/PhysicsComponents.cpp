@@ -229,10 +229,7 @@ uint8_t CharacterController::Move(Vec3 motion) {
   Vec3 moved = r.position - body.position;  // the lift cancels out
   transform().SetPosition(transform().position() + moved);
   grounded_ = r.grounded;
-  flags_ = 0;
-  if (r.flags & physics::kCollidedBelow) flags_ |= CollidedBelow;
-  if (r.flags & physics::kCollidedSides) flags_ |= CollidedSides;
-  if (r.flags & physics::kCollidedAbove) flags_ |= CollidedAbove;
+  flags_ = r.flags;
   float dt = Time::deltaTime();
   velocity_ = dt > 0 ? moved / dt : Vec3{};
   system.SetBox(*this, {lo + moved, hi + moved});

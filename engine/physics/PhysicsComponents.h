@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/math/Vec.h"
+#include "engine/physics/CollisionFlags.h"
 
 namespace engine {
 
@@ -60,8 +61,6 @@ class RampCollider : public Collider {
   uint8_t ShapeKindCode() const override { return 1; }
   float RampLow() const override { return lowHeight; }
 };
-
-enum CollisionFlags : uint8_t { CollidedNone = 0, CollidedSides = 1, CollidedAbove = 2, CollidedBelow = 4 };
 
 // An upright box moved only through Move: it slides along solids, climbs ramps and small
 // steps, and knows whether the last move was stopped from below.

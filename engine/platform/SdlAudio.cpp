@@ -63,6 +63,8 @@ void SdlAudio::OpenInBackground() {
   opener_ = std::thread([this] {
     std::string error;
     if (!OpenDevice(error)) openError_ = error.empty() ? "no audio device" : error;
+    // SDL keeps its error text per thread; this thread is not SDL's, so free it here.
+    SDL_TLSCleanup();
     opened_.store(true, std::memory_order_release);
   });
 }

@@ -57,8 +57,7 @@ bool MeansDamaged(int rc) {
 // Codes that say this process may read the file but not change it.
 bool MeansReadOnly(int rc) {
   int primary = rc & 0xff;
-  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
-         primary == SQLITE_AUTH;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH;
 }
 
 // The code's own name, so a log line can be searched for it.
@@ -156,9 +155,7 @@ uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-bool ReadAt(int fd, void* out, size_t size, off_t at) {
-  return pread(fd, out, size, at) == static_cast<ssize_t>(size);
-}
+bool ReadAt(int fd, void* out, size_t size, off_t at) { return pread(fd, out, size, at) == static_cast<ssize_t>(size); }
 
 // Why the WAL at `walPath` cannot belong to the database at `dbPath`, or nothing. Every
 // commit this store makes rewrites page 1, so its WAL carries the database's application id;
@@ -200,8 +197,7 @@ std::optional<std::string> WhyForeignWal(const std::string& dbPath, const std::s
     // SQLite skips it; so does this check.
     if (std::memcmp(frame.data() + 8, walHeader.data() + 16, 8) != 0) continue;
     if (BigEndian32(frame.data()) != 1) continue;
-    if (!ReadAt(wal.fd, appId.data(), appId.size(), at + static_cast<off_t>(kWalFrameHeaderSize + kAppIdOffset)))
-      break;
+    if (!ReadAt(wal.fd, appId.data(), appId.size(), at + static_cast<off_t>(kWalFrameHeaderSize + kAppIdOffset))) break;
     if (BigEndian32(appId.data()) != dbAppId) return std::string("it was written for another database");
   }
   return std::nullopt;
@@ -279,8 +275,8 @@ SqlitePrefStore::SqlitePrefStore(std::string path) : path_(std::move(path)), act
 SqlitePrefStore::~SqlitePrefStore() {
   // Last chance for writes that hit a lock earlier in the session.
   if (db_ && mode_ == Mode::ReadWrite && (unsavedClear_ || !unsaved_.empty()) && !Flush()) {
-    Debug::LogError("prefs: " + std::to_string(unsaved_.size() + (unsavedClear_ ? 1 : 0)) +
-                    " unsaved change(s) to " + activePath_ + " are lost: " + lastError_);
+    Debug::LogError("prefs: " + std::to_string(unsaved_.size() + (unsavedClear_ ? 1 : 0)) + " unsaved change(s) to " +
+                    activePath_ + " are lost: " + lastError_);
   }
   Close();
   if (lockFd_ >= 0) close(lockFd_);
@@ -292,8 +288,8 @@ void SqlitePrefStore::OpenAtStart() {
     Close();
     mode_ = Mode::MemoryOnly;
     fault_ = Fault::Unavailable;
-    Debug::LogError("prefs: cannot use " + (path_.empty() ? std::string("an empty path") : path_) + " (" + why +
-                    ")" + notSaved);
+    Debug::LogError("prefs: cannot use " + (path_.empty() ? std::string("an empty path") : path_) + " (" + why + ")" +
+                    notSaved);
   };
   if (path_.empty()) return memoryOnly("no file path given");
 
@@ -610,8 +606,7 @@ SqlitePrefStore::OpenResult SqlitePrefStore::PrepareForWriting(bool haveTable) {
       {"BEGIN IMMEDIATE", &begin_},
       {"COMMIT", &commit_},
       {"ROLLBACK", &rollback_},
-      {"INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-       &upsert_},
+      {"INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", &upsert_},
       {"DELETE FROM prefs", &deleteAll_},
       {appId != 0 ? stamp.c_str() : nullptr, &stamp_},
   };
@@ -668,8 +663,8 @@ void SqlitePrefStore::MoveAsideAndStartFresh(const std::string& why) {
     // A stale WAL next to the new file would be replayed into it, so it goes either way.
     if (ec) fs::remove(companion, ec);
     if (ec) {
-      Debug::LogError(prefix + "; moved it to " + dest + " but could not remove " + companion + " (" +
-                      ec.message() + ")" + notSaved);
+      Debug::LogError(prefix + "; moved it to " + dest + " but could not remove " + companion + " (" + ec.message() +
+                      ")" + notSaved);
       return;
     }
   }
@@ -678,8 +673,7 @@ void SqlitePrefStore::MoveAsideAndStartFresh(const std::string& why) {
   OpenResult r = TryOpen(false, fresh);
   if (r.kind != OpenResult::Ok) {
     Close();
-    Debug::LogError(prefix + "; moved it to " + dest + " but could not start a new one (" + r.message + ")" +
-                    notSaved);
+    Debug::LogError(prefix + "; moved it to " + dest + " but could not start a new one (" + r.message + ")" + notSaved);
     return;
   }
   RememberIdentity();
@@ -763,8 +757,7 @@ bool SqlitePrefStore::WriteAll(const std::string& path, std::string& error) {
                             std::string(kCreateTable) + "; PRAGMA application_id = " + std::to_string(appId) + ";";
   if ((rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return failed();
   sqlite3_stmt* insert = nullptr;
-  if ((rc = sqlite3_prepare_v2(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2)", -1, &insert, nullptr)) !=
-      SQLITE_OK)
+  if ((rc = sqlite3_prepare_v2(db, "INSERT INTO prefs(key, value) VALUES(?1, ?2)", -1, &insert, nullptr)) != SQLITE_OK)
     return failed();
   for (const auto& [key, value] : cache_) {
     sqlite3_bind_text64(insert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -877,8 +870,7 @@ bool SqlitePrefStore::FlushAndReport(std::string_view what) {
   if (Flush()) return true;
   if (mode_ != Mode::ReadWrite) return false;  // already said once, when the file was lost
   Debug::LogError("prefs: could not save " + std::string(what) + " to " + activePath_ + ": " + lastError_ + " (" +
-                  std::to_string(unsaved_.size() + (unsavedClear_ ? 1 : 0)) +
-                  " unsaved, retrying on the next write)");
+                  std::to_string(unsaved_.size() + (unsavedClear_ ? 1 : 0)) + " unsaved, retrying on the next write)");
   return false;
 }
 
@@ -897,16 +889,18 @@ bool SqlitePrefStore::SetInt(std::string_view key, int32_t value) {
     it = cache_.emplace_hint(it, std::string(key), value);
 
   if (mode_ != Mode::ReadWrite) {
+    batchTouched_ = batchTouched_ || inBatch_;
     WarnNotSaving();
     return false;
   }
   unsaved_.insert(it->first);
-  if (inBatch_) return true;
+  if (inBatch_) return batchTouched_ = true;
   return FlushAndReport(Quoted(key));
 }
 
 bool SqlitePrefStore::DeleteAll() {
   cache_.clear();
+  batchTouched_ = batchTouched_ || inBatch_;
   if (mode_ != Mode::ReadWrite) {
     WarnNotSaving();
     return false;
@@ -923,11 +917,13 @@ bool SqlitePrefStore::DeleteAll() {
 void SqlitePrefStore::BeginBatch() {
   inBatch_ = true;
   batchCleared_ = false;
+  batchTouched_ = false;
 }
 
 bool SqlitePrefStore::EndBatch() {
   inBatch_ = false;
-  if (mode_ != Mode::ReadWrite) return false;
+  // A group that wrote nothing has nothing to lose.
+  if (mode_ != Mode::ReadWrite) return !batchTouched_;
   if (unsaved_.empty() && !unsavedClear_) return true;
   const size_t changes = unsaved_.size() + (batchCleared_ ? 1 : 0);
   return FlushAndReport("a group of " + std::to_string(changes) + " change(s)");

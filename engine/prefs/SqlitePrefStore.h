@@ -100,6 +100,7 @@ class SqlitePrefStore final : public PrefStore {
   bool unsavedClear_ = false;
   bool inBatch_ = false;
   bool batchCleared_ = false;
+  bool batchTouched_ = false;
   bool warnedNotSaving_ = false;
   Fault fault_ = Fault::None;
   std::string lastError_;

@@ -23,13 +23,13 @@ class ObjectPooling : public engine::Behaviour {
   // Chooses what the pool makes; the run manager sets the chosen character's coin.
   void SetTemplate(const engine::Template* t) { objectToPool = t; }
   // A free object, the oldest first. When none is free the pool grows by a batch of
-  // inactive copies (a quarter of its size, at least four), so that a run reaches the
+  // inactive copies (a quarter of its size, at least eight), so that a run reaches the
   // most it needs at once after a few growths instead of one copy at a time. The caller
   // positions and activates it.
   engine::GameObject* GetObject();
 
  private:
-  static constexpr size_t kMinimumGrowth = 4;
+  static constexpr size_t kMinimumGrowth = 8;
   void Grow();
   // Copies never handed out yet are the tail of the list from `firstSpare_`; a new template
   // replaces them, so a change of template still reaches every object handed out after it.

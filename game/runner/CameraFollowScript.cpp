@@ -1,3 +1,4 @@
+#include "game/core/Require.h"
 #include "game/runner/CameraFollowScript.h"
 
 #include "engine/core/Time.h"
@@ -18,11 +19,18 @@ void CameraFollowScript::Awake() {
   Invoke(&CameraFollowScript::SetTarget, 0.3f);
 }
 
-void CameraFollowScript::SetTarget() { target = GameManager::instance->player; }
+void CameraFollowScript::Start() {
+  ready_ = Require(*this, GameManager::instance, "run manager") && Require(*this, PlayerScript::instance, "runner") &&
+           Require(*this, PlayerPowerManager::instance, "power-up manager");
+}
+
+void CameraFollowScript::SetTarget() {
+  if (GameManager::instance) target = GameManager::instance->player;
+}
 
 void CameraFollowScript::LateUpdate() {
   engine::GameObject* t = target.get();
-  if (!t) return;
+  if (!ready_ || !t) return;
   const float dt = engine::Time::deltaTime();
   engine::Vec3 tp = t->transform().position();
   currentXPos += (tp.x - currentXPos) * engine::mathf::Clamp01(horizontalSpeed * dt);

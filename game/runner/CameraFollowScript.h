@@ -22,8 +22,12 @@ class CameraFollowScript : public engine::Behaviour {
   float baseHeight = 0;
 
   void Awake() override;
+  void Start() override;
   void LateUpdate() override;
   void SetTarget();
+
+ private:
+  bool ready_ = false;
 };
 
 }  // namespace brisko

@@ -30,9 +30,10 @@ class BlockManager : public engine::Behaviour {
   void Awake() override;
   void GenerateBlock(engine::Vec3 position);
 
-  // Blocks laid and not yet retired. A block laid this many blocks ago sits eight
-  // platforms behind the runner: its obstacles and coins went back to their pools long
-  // before, so the block is switched off and kept for the next block of its kind.
+  // Blocks laid and not yet retired. Each block is laid one platform length beyond the
+  // last, and the loop keeps four platforms, so the block laid this many blocks ago lies
+  // some four platform lengths behind the camera: its obstacles and coins went back to
+  // their pools long before. It is switched off and kept for the next block of its kind.
   static constexpr size_t kBlocksKept = 8;
 
  private:

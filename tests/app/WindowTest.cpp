@@ -227,7 +227,7 @@ TEST_F(WindowTest, StatsTellFrameTimesDrawsAndMemoryWhenTheRunEnds) {
   RunResult r = RunOffscreen(std::string(kFixed) + "--frames 6 --stats");
   ASSERT_EQ(r.status, 0) << r.err;
   double median = -1, p99 = -1, max = -1, first = -1, early = -1, end = -1, peak = -1;
-  int frames = 0, draws = 0, mostDraws = 0, triangles = 0, earlyFrames = 0;
+  int frames = 0, draws = 0, mostDraws = 0, triangles = 0, earlyFrames = 0, halfFrames = 0;
   for (const std::string& line : Lines(r.err)) {
     // Each line is read into its own fields only when all of them match.
     const char* l = line.c_str();
@@ -243,6 +243,7 @@ TEST_F(WindowTest, StatsTellFrameTimesDrawsAndMemoryWhenTheRunEnds) {
     if (std::sscanf(l, "stats: resident memory %lf MB after %d frames, %lf MB at the end, peak %lf MB", &d[0], &n,
                     &d[1], &d[2]) == 4)
       early = d[0], earlyFrames = n, end = d[1], peak = d[2];
+    if (std::sscanf(l, "stats: resident memory %lf MB half-way, after %d frames", &d[0], &n) == 2) halfFrames = n;
   }
   EXPECT_EQ(frames, 6) << r.err;
   EXPECT_GT(median, 0);
@@ -253,6 +254,7 @@ TEST_F(WindowTest, StatsTellFrameTimesDrawsAndMemoryWhenTheRunEnds) {
   EXPECT_GT(triangles, draws);
   EXPECT_GT(first, 0);
   EXPECT_EQ(earlyFrames, 6);  // a run shorter than the early mark samples at its end
+  EXPECT_EQ(halfFrames, 3);
   EXPECT_GT(early, 0);
   EXPECT_GE(peak, end);
 }

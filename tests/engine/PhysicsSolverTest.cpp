@@ -9,6 +9,9 @@ namespace {
 
 using engine::Vec3;
 using namespace engine::physics;
+using engine::CollidedAbove;
+using engine::CollidedBelow;
+using engine::CollidedSides;
 
 constexpr Vec3 kHalf{0.4f, 0.9f, 0.4f};
 constexpr float kSkin = MoveSettings{}.skinWidth;
@@ -43,7 +46,7 @@ struct Runner {
     body.position = r.position;
     body.grounded = r.grounded;
     if (r.grounded && vy < 0) vy = -1;
-    if ((r.flags & kCollidedAbove) && vy > 0) vy = 0;
+    if ((r.flags & CollidedAbove) && vy > 0) vy = 0;
     return r;
   }
 };
@@ -70,7 +73,7 @@ TEST(PhysicsCharacter, FallsLandsOnTheGroundAndStaysPut) {
     EXPECT_EQ(r.flags, 0) << frame;
   }
   ASSERT_TRUE(r.grounded);
-  EXPECT_EQ(r.flags, kCollidedBelow);
+  EXPECT_EQ(r.flags, CollidedBelow);
   EXPECT_EQ(r.groundId, kGround);
   EXPECT_NEAR(Bottom(r), kSkin, 1e-5f);
 
@@ -139,7 +142,7 @@ TEST(PhysicsCharacter, RunsAcrossFloorTilesWithoutCatchingOnSeams) {
       const float z = runner.body.position.z;
       const MoveResult r = runner.Step(world, c.dt, c.speed);
       ASSERT_TRUE(r.grounded) << "speed " << c.speed << " z " << z;
-      ASSERT_EQ(r.flags, kCollidedBelow) << "speed " << c.speed << " z " << z;
+      ASSERT_EQ(r.flags, CollidedBelow) << "speed " << c.speed << " z " << z;
       ASSERT_NEAR(r.position.z - z, c.speed * c.dt, 1e-3f) << "speed " << c.speed;
       ASSERT_NEAR(r.position.y, startY, 1e-5f) << "speed " << c.speed << " z " << z;
     }
@@ -173,7 +176,7 @@ TEST(PhysicsCharacter, WallStopsTheMoveAndTheRestSlidesAlongIt) {
     EXPECT_NEAR(r.position.x, c.expected.x, 1e-4f) << c.name;
     EXPECT_NEAR(r.position.y, c.expected.y, 1e-4f) << c.name;
     EXPECT_NEAR(r.position.z, c.expected.z, 1e-4f) << c.name;
-    EXPECT_EQ(r.flags, kCollidedBelow | kCollidedSides) << c.name;
+    EXPECT_EQ(r.flags, CollidedBelow | CollidedSides) << c.name;
     EXPECT_TRUE(r.grounded) << c.name;
   }
 }
@@ -234,7 +237,7 @@ TEST(PhysicsCharacter, JumpLandsOnATrainRoofOrCrashesIntoItsFront) {
     bool crashed = false;
     for (int frame = 0; frame < 120; ++frame) {
       r = runner.Step(world, 1.0f / 30, 15);
-      crashed = crashed || (r.flags & kCollidedSides);
+      crashed = crashed || (r.flags & CollidedSides);
     }
     if (c.lands) {
       EXPECT_FALSE(crashed) << c.startY;
@@ -275,7 +278,7 @@ TEST(PhysicsCharacter, StepsOntoLowEdgesButNotHighOnes) {
       EXPECT_NEAR(r.position.z, 12, 1e-3f) << c.height;
     } else {
       EXPECT_NEAR(r.position.z, 5 - kHalf.z - kSkin, 1e-4f) << c.height;
-      EXPECT_TRUE(r.flags & kCollidedSides) << c.height;
+      EXPECT_TRUE(r.flags & CollidedSides) << c.height;
     }
   }
 }
@@ -288,7 +291,7 @@ TEST(PhysicsCharacter, StepIsRefusedWhenThereIsNoHeadroom) {
   world.Add(Box(3, {-3, 2 * kHalf.y + 0.1f, -5}, {3, 5, 30}));
   const MoveResult r = MoveCharacter(world, {StandingOn(0), kHalf, true, kNoCollider}, {0, -0.01f, 6});
   EXPECT_NEAR(r.position.z, 5 - kHalf.z - kSkin, 1e-4f);
-  EXPECT_TRUE(r.flags & kCollidedSides);
+  EXPECT_TRUE(r.flags & CollidedSides);
 }
 
 // A train ramp on the ground, level with the roof of the train behind it.
@@ -319,7 +322,7 @@ TEST(PhysicsCharacter, RunsUpARampOntoTheRoofBehindIt) {
       const float z = runner.body.position.z;
       const MoveResult r = runner.Step(scene.world, c.dt, c.speed);
       ASSERT_TRUE(r.grounded) << "speed " << c.speed << " z " << z;
-      ASSERT_EQ(r.flags, kCollidedBelow) << "speed " << c.speed << " z " << z;
+      ASSERT_EQ(r.flags, CollidedBelow) << "speed " << c.speed << " z " << z;
       ASSERT_NEAR(r.position.z - z, c.speed * c.dt, 1e-3f) << "speed " << c.speed << " z " << z;
       const float front = r.position.z + kHalf.z;
       if (front > RampScene::kNear && front < RampScene::kFar) {
@@ -341,7 +344,7 @@ TEST(PhysicsCharacter, OneLongMoveRunsFromTheGroundUpTheRampAndOntoTheRoof) {
   const MoveResult r = MoveCharacter(scene.world, body, {0, -0.1f, 25});
   EXPECT_NEAR(r.position.z, 29, 1e-4f);
   EXPECT_TRUE(r.grounded);
-  EXPECT_EQ(r.flags, kCollidedBelow);
+  EXPECT_EQ(r.flags, CollidedBelow);
   EXPECT_NEAR(Bottom(r), RampScene::kTop + kSkin, 1e-3f);
   // The whole climb is inside the swept bounds, so triggers on the slope are reachable.
   EXPECT_LE(r.swept.min.y, kSkin);
@@ -363,7 +366,7 @@ TEST(PhysicsCharacter, RampNearEdgeIsClimbedOnlyWithinTheStepOffset) {
       EXPECT_EQ(r.groundId, RampScene::kRoof) << c.low;
       EXPECT_NEAR(Bottom(r), RampScene::kTop + kSkin, 1e-3f) << c.low;
     } else {
-      EXPECT_TRUE(r.flags & kCollidedSides) << c.low;
+      EXPECT_TRUE(r.flags & CollidedSides) << c.low;
       EXPECT_NEAR(r.position.z, RampScene::kNear - kHalf.z - kSkin, 1e-4f) << c.low;
     }
   }
@@ -398,7 +401,7 @@ TEST(PhysicsCharacter, RampSideIsAWallAsHighAsTheSlopeThere) {
       EXPECT_GT(Bottom(r), SurfaceTopAt(scene.ramp, c.z + kHalf.z)) << c.z;
     } else {
       EXPECT_NEAR(r.position.x, -1.25f - kHalf.x - kSkin, 1e-4f) << c.z;
-      EXPECT_TRUE(r.flags & kCollidedSides) << c.z;
+      EXPECT_TRUE(r.flags & CollidedSides) << c.z;
     }
   }
 }
@@ -423,7 +426,7 @@ TEST(PhysicsCharacter, LowBridgeOverARampStopsTheClimbButNotTheLaneChange) {
   const float z = 9;
   const CharacterBody body{StandingOn(0, 0, z), kHalf, true, kNoCollider};
   const MoveResult r = MoveCharacter(scene.world, body, {1, -0.01f, 9});
-  EXPECT_TRUE(r.flags & kCollidedAbove);
+  EXPECT_TRUE(r.flags & CollidedAbove);
   EXPECT_TRUE(r.grounded);
   EXPECT_NEAR(r.position.y + kHalf.y, kUnderside - kSkin, 1e-4f);
   EXPECT_LT(r.position.z, z + 9);
@@ -435,7 +438,7 @@ TEST(PhysicsCharacter, CeilingStopsAJump) {
   AddGround(world);
   world.Add(Box(3, {-3, 2.5f, -3}, {3, 3, 3}));
   const MoveResult r = MoveCharacter(world, {StandingOn(0), kHalf, true, kNoCollider}, {0, 4, 1});
-  EXPECT_EQ(r.flags, kCollidedAbove);
+  EXPECT_EQ(r.flags, CollidedAbove);
   EXPECT_FALSE(r.grounded);
   EXPECT_NEAR(r.position.y + kHalf.y, 2.5f - kSkin, 1e-4f);
   EXPECT_NEAR(r.position.z, 1, 1e-5f);
@@ -483,7 +486,7 @@ TEST(PhysicsCharacter, TriggersAndItsOwnColliderDoNotBlock) {
   const MoveResult r =
       MoveCharacter(world, {StandingOn(0), kHalf, true, /*selfId=*/6}, {0, -0.01f, 8});
   EXPECT_NEAR(r.position.z, 8, 1e-5f);
-  EXPECT_EQ(r.flags, kCollidedBelow);
+  EXPECT_EQ(r.flags, CollidedBelow);
 }
 
 TEST(PhysicsCharacter, CharacterCaughtInsideAColliderCanLeaveIt) {

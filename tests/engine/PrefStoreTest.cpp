@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "engine/prefs/SqlitePrefStore.h"
 
 namespace {
@@ -291,9 +293,10 @@ TYPED_TEST(PrefStoreContract, AddIntStopsAtTheLimitsInsteadOfWrapping) {
     int32_t expected;
   };
   const Case cases[] = {
-      {100, 3, 103},         {std::nullopt, 5, 5},  {kMax - 1, 1, kMax}, {kMax, 1, kMax},
-      {kMax, kMax, kMax},    {std::nullopt, kMax, kMax}, {kMin + 1, -5, kMin}, {kMin, kMin, kMin},
-      {kMax, kMin, -1},      {-5, 10, 5},
+      {100, 3, 103},        {std::nullopt, 5, 5}, {kMax - 1, 1, kMax},
+      {kMax, 1, kMax},      {kMax, kMax, kMax},   {std::nullopt, kMax, kMax},
+      {kMin + 1, -5, kMin}, {kMin, kMin, kMin},   {kMax, kMin, -1},
+      {-5, 10, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.start ? std::to_string(*c.start) : "absent") << " + " << c.delta);
@@ -326,6 +329,21 @@ TEST(PrefStoreMemory, CountsTheCommitsAFileStoreWouldMake) {
   EXPECT_EQ(s.Commits(), 3u) << "one for the whole group";
   { PrefStore::Transaction empty(s); }
   EXPECT_EQ(s.Commits(), 3u) << "a group that wrote nothing commits nothing";
+}
+
+TEST(PrefStoreMemory, PlayerPrefsReachTheWorldsStore) {
+  MemoryPrefStore store;
+  engine::World world{{0, &store}};
+  {
+    auto gameOver = engine::PlayerPrefs::BeginTransaction();
+    engine::PlayerPrefs::SetInt("Best Score", 300);
+    engine::PlayerPrefs::AddInt("TotalCoins", kMax);
+    engine::PlayerPrefs::AddInt("TotalCoins", 1);
+  }
+  EXPECT_EQ(store.Commits(), 1u);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("TotalCoins"), kMax);
+  EXPECT_TRUE(engine::PlayerPrefs::IsWritable());
+  EXPECT_EQ(engine::PlayerPrefs::LastFault(), PrefStore::Fault::None);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -726,8 +744,9 @@ TEST_F(PrefStoreSqlite, ABadRowCostsThatRowAlone) {
 
   // Many bad rows are counted, not listed one per line.
   RawDb db(path_);
-  db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
-          " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
+  db.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+      " INSERT INTO prefs SELECT 'bad' || i, 'x' FROM n");
   GlobalLog().Clear();
   SqlitePrefStore store(path_);
   EXPECT_EQ(store.Entries(), (Entries{{"best", 9}, {"coins", 120}, {"level", 4}}));
@@ -937,6 +956,37 @@ TEST_P(PrefStoreSwapped, TheGameWritesEveryValueBack) {
   EXPECT_EQ(GlobalLog().ErrorCount(), 0u);
 }
 
+TEST_F(PrefStoreSqlite, AWriteBackCutShortIsFinishedOrDroppedAtTheNextLaunch) {
+  struct Case {
+    const char* name;
+    bool finished;   // the new file was complete when the game stopped
+    bool pathTaken;  // the replaced file was still at the path
+  };
+  const Case cases[] = {
+      {"complete, path still taken", true, true}, {"complete, path free", true, false}, {"unfinished", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    const std::string rewrite = path + ".rewrite";
+    if (c.pathTaken) {
+      ASSERT_TRUE(SqlitePrefStore(path).SetInt("best", 1));
+    }
+    ASSERT_TRUE(SqlitePrefStore(rewrite).SetInt("best", 4200));
+    if (!c.finished) WriteBytes(rewrite + "-journal", "a journal SQLite had not finished with");
+    const std::string taken = c.pathTaken ? ReadBytes(path) : std::string();
+    GlobalLog().Clear();
+
+    SqlitePrefStore store(path);
+    EXPECT_EQ(store.GetInt("best", 0), c.finished ? 4200 : 1);
+    EXPECT_FALSE(fs::exists(rewrite));
+    if (c.finished && c.pathTaken) {
+      EXPECT_EQ(ReadBytes(path + ".replaced-1"), taken) << "the file it replaces is kept";
+    }
+    EXPECT_EQ(GlobalLog().ErrorCount(), c.finished ? 1u : 0u) << testing::PrintToString(ErrorLines());
+  }
+}
+
 TEST_F(PrefStoreSqlite, AKillAtAnyMomentOfAWriteBackLosesNothingCommitted) {
   // The child deletes its own file now and then, as another program might, and keeps
   // writing, telling the parent each value it saved (and each deletion, as a negative
@@ -990,4 +1040,169 @@ TEST_F(PrefStoreSqlite, AKillAtAnyMomentOfAWriteBackLosesNothingCommitted) {
     for (int32_t i = 1; i <= last; ++i) ASSERT_EQ(store.GetInt("key-" + std::to_string(i), 0), i) << i;
   }
 }
+TEST_F(PrefStoreSqlite, AGroupWaitsForItsCommitAndAFailedOneIsRetried) {
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("coins", 1));
+    RawDb other(path_);
+    other.Exec("BEGIN EXCLUSIVE");
+    {
+      PrefStore::Transaction gameOver(store);
+      EXPECT_TRUE(store.SetInt("Best Score", 812));
+      EXPECT_TRUE(store.AddInt("coins", 5));
+      EXPECT_EQ(GlobalLog().ErrorCount(), 0u) << "nothing reaches the disk before the commit";
+      EXPECT_FALSE(gameOver.Commit());
+    }
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u) << "one line for the group";
+    EXPECT_NE(errors[0].find("group of 2"), std::string::npos) << errors[0];
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::Locked);
+    EXPECT_EQ(store.GetInt("Best Score", 0), 812);
+    EXPECT_EQ(store.GetInt("coins", 0), 6);
+
+    other.Exec("COMMIT");
+    EXPECT_TRUE(store.SetInt("level", 1));
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::None);
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"Best Score", 812}, {"coins", 6}, {"level", 1}}));
+}
+
+// Wraps the system's file layer for SQLite; while Fill(true), every write fails the way a
+// full disk fails.
+class FullDisk {
+ public:
+  FullDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "brisko-full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = &Open;
+    vfs_.pNext = nullptr;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FullDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    full_ = false;
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+  void Fill(bool full) { full_ = full; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
+    auto* f = reinterpret_cast<File*>(out);
+    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->base.pMethods = nullptr;
+    int rc = real_->xOpen(real_, name, f->real, flags, outFlags);
+    if (!f->real->pMethods) return rc;
+    if (methods_.iVersion == 0) {
+      methods_ = *f->real->pMethods;
+      methods_.xClose = [](sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); };
+      methods_.xRead = [](sqlite3_file* file, void* buf, int n, sqlite3_int64 at) {
+        return Real(file)->pMethods->xRead(Real(file), buf, n, at);
+      };
+      methods_.xWrite = [](sqlite3_file* file, const void* buf, int n, sqlite3_int64 at) {
+        return full_ ? SQLITE_FULL : Real(file)->pMethods->xWrite(Real(file), buf, n, at);
+      };
+      methods_.xTruncate = [](sqlite3_file* file, sqlite3_int64 size) {
+        return Real(file)->pMethods->xTruncate(Real(file), size);
+      };
+      methods_.xSync = [](sqlite3_file* file, int flags) { return Real(file)->pMethods->xSync(Real(file), flags); };
+      methods_.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
+        return Real(file)->pMethods->xFileSize(Real(file), size);
+      };
+      methods_.xLock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xLock(Real(file), level); };
+      methods_.xUnlock = [](sqlite3_file* file, int level) { return Real(file)->pMethods->xUnlock(Real(file), level); };
+      methods_.xCheckReservedLock = [](sqlite3_file* file, int* out) {
+        return Real(file)->pMethods->xCheckReservedLock(Real(file), out);
+      };
+      methods_.xFileControl = [](sqlite3_file* file, int op, void* arg) {
+        return Real(file)->pMethods->xFileControl(Real(file), op, arg);
+      };
+      methods_.xSectorSize = [](sqlite3_file* file) { return Real(file)->pMethods->xSectorSize(Real(file)); };
+      methods_.xDeviceCharacteristics = [](sqlite3_file* file) {
+        return Real(file)->pMethods->xDeviceCharacteristics(Real(file));
+      };
+      methods_.xShmMap = [](sqlite3_file* file, int page, int size, int extend, void volatile** out) {
+        return Real(file)->pMethods->xShmMap(Real(file), page, size, extend, out);
+      };
+      methods_.xShmLock = [](sqlite3_file* file, int offset, int n, int flags) {
+        return Real(file)->pMethods->xShmLock(Real(file), offset, n, flags);
+      };
+      methods_.xShmBarrier = [](sqlite3_file* file) { Real(file)->pMethods->xShmBarrier(Real(file)); };
+      methods_.xShmUnmap = [](sqlite3_file* file, int remove) {
+        return Real(file)->pMethods->xShmUnmap(Real(file), remove);
+      };
+      // Memory-mapped reads would bypass the wrapper's file; none are needed here.
+      methods_.xFetch = [](sqlite3_file*, sqlite3_int64, int, void** out) {
+        *out = nullptr;
+        return SQLITE_OK;
+      };
+      methods_.xUnfetch = [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; };
+    }
+    f->base.pMethods = &methods_;
+    return rc;
+  }
+
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_io_methods methods_{};
+  static inline bool full_ = false;
+};
+
+TEST_F(PrefStoreSqlite, AFullDiskIsReportedAsAFullDisk) {
+  FullDisk disk;
+  {
+    SqlitePrefStore store(path_);
+    ASSERT_TRUE(store.SetInt("coins", 1));
+    disk.Fill(true);
+    EXPECT_FALSE(store.SetInt("best", 500));
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::DiskFull);
+    std::string line = ErrorWith("SQLITE_FULL");
+    EXPECT_NE(line, "") << testing::PrintToString(ErrorLines());
+    EXPECT_NE(line.find("\"best\""), std::string::npos) << line;
+    EXPECT_TRUE(store.IsWritable()) << "space may come back";
+    EXPECT_EQ(store.GetInt("best", 0), 500);
+
+    disk.Fill(false);
+    EXPECT_TRUE(store.SetInt("level", 2));
+    EXPECT_EQ(store.LastFault(), PrefStore::Fault::None);
+  }
+  EXPECT_EQ(SqlitePrefStore(path_).Entries(), (Entries{{"best", 500}, {"coins", 1}, {"level", 2}}));
+}
+
+TEST_F(PrefStoreSqlite, AWalLeftByAnotherDatabaseIsNotReplayed) {
+  // The game dies with its WAL still beside the file...
+  Child crash([&] {
+    SqlitePrefStore store(path_);
+    if (!store.SetInt("best", 100) || !store.SetInt("coins", 5)) return 1;
+    kill(getpid(), SIGKILL);
+    return 2;
+  });
+  ASSERT_EQ(crash.Run(), 128 + SIGKILL);
+  const std::string wal = ReadBytes(path_ + "-wal");
+  ASSERT_FALSE(wal.empty());
+
+  // ... which, beside its own file, holds the last values,
+  fs::copy_file(path_, dir_.File("own.db"));
+  fs::copy_file(path_ + "-wal", dir_.File("own.db-wal"));
+  EXPECT_EQ(SqlitePrefStore(dir_.File("own.db")).Entries(), (Entries{{"best", 100}, {"coins", 5}}));
+
+  // ... but not beside another store the player puts in its place.
+  { ASSERT_TRUE(SqlitePrefStore(dir_.File("other.db")).SetInt("best", 7)); }
+  fs::rename(dir_.File("other.db"), path_);
+  GlobalLog().Clear();
+  SqlitePrefStore store(path_);
+  EXPECT_EQ(store.Entries(), (Entries{{"best", 7}}));
+  EXPECT_NE(ErrorWith("does not belong to " + path_), "");
+  EXPECT_EQ(ReadBytes(path_ + "-wal.foreign-1"), wal);
+}
+
 }  // namespace

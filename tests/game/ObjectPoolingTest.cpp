@@ -33,17 +33,17 @@ class ObjectPoolingTest : public ::testing::Test {
 
 TEST_F(ObjectPoolingTest, GrowsByABatchOnlyWhenEverythingIsInUse) {
   GameObject* a = Take();
-  EXPECT_EQ(pool->objectArrayList.size(), 4u);  // one handed out, three spares
+  EXPECT_EQ(pool->objectArrayList.size(), 8u);  // one handed out, seven spares
   EXPECT_EQ(a->parent(), poolObject);
   EXPECT_EQ(a->transform().position(), engine::Vec3(0, 0, 0));  // made at the world origin
-  for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(pool->objectArrayList[i]->activeSelf()) << i;
+  for (size_t i = 1; i < 8; ++i) EXPECT_FALSE(pool->objectArrayList[i]->activeSelf()) << i;
   GameObject* b = Take();
   EXPECT_EQ(b, pool->objectArrayList[1].get());  // the spares go in order
   for (int i = 0; i < 50; ++i) {
     GameObject* o = Take();
     o->SetActive(false);
   }
-  EXPECT_EQ(pool->objectArrayList.size(), 4u);
+  EXPECT_EQ(pool->objectArrayList.size(), 8u);
   // Past the first batches a pool grows by a quarter of its size.
   while (pool->objectArrayList.size() < 40) Take();
   const size_t before = pool->objectArrayList.size();

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/core/PrefStore.h"
 #include "game/core/Game.h"
+#include "game/runner/CameraFollowScript.h"
 #include "game/runner/PlayerCollisionDetector.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
@@ -36,6 +37,8 @@ TEST(Require, AComponentMissingWhatItNeedsLogsOnceAndStepsAside) {
        {"PauseGame", "PauseGame", nullptr, nullptr}},
       {"PlayerCollisionDetector", [](engine::GameObject& o) { return o.AddComponent<PlayerCollisionDetector>(); },
        {}},
+      {"CameraFollowScript", [](engine::GameObject& o) { return o.AddComponent<CameraFollowScript>(); },
+       {"SetTarget", nullptr, nullptr, nullptr}},
   };
   for (const Case& c : cases) {
     Game::ResetStatics();
