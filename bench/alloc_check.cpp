@@ -267,10 +267,12 @@ int main(int argc, char** argv) {
   minuteSeconds.reserve(static_cast<size_t>(totalFrames / kFramesPerMinute) + 1);
   auto minuteStart = std::chrono::steady_clock::now();
 
-  Counters before = Read(world);
+  Counters before;
   while (!session.Done()) {
     const long frame = session.framesRun() + 1;
     const bool counted = frame > warmFrames;
+    // A handful of counters, read outside the counted allocations: what the frame changes.
+    if (counted) before = Read(world);
     const size_t allocationsBefore = allocation_counter::count;
     allocation_counter::trace = (traceAllocations && counted) || frame == traceFrame;
 
@@ -292,15 +294,12 @@ int main(int argc, char** argv) {
       if (frame == warmFrames) {
         rssAtWarm = ResidentKiB();
         atWarm = Read(world);
-        before = atWarm;
       }
       continue;
     }
     if (n == 0) continue;
-    // Only frames that allocated pay for reading the counters.
     const Counters after = Read(world);
     const Reason why = Explain(before, after, world);
-    before = after;
     allocationsCounted += n;
     worst = std::max(worst, n);
     ++framesThatAllocated;
@@ -317,7 +316,7 @@ int main(int argc, char** argv) {
                              n, why.detail.c_str());
     else if (listed.size() < kFramesListed) listed.push_back({frame, n, why.detail});
   }
-  // Frames that did not allocate were not read; catch up for the closing figures.
+  // The counters at the end, for the closing figures.
   const Counters atEnd = Read(world);
   const long rssAtEnd = ResidentKiB();
   const long rssGrowth = rssAtEnd - rssAtWarm;
