@@ -138,18 +138,20 @@ void BuildRunScene(engine::World& world, int map) {
   // Pools: the coin template is set by the run manager; the track's templates here.
   GameObject* pools = world.CreateObject("Pools");
   auto* registry = pools->AddComponent<ObjectPoolingManager>();
-  auto pool = [&](const char* name, const engine::Template* t) {
+  auto pool = [&](const char* name, const engine::Template* t, size_t reserve) {
     GameObject* o = pools->CreateChild(name);
     auto* p = o->AddComponent<ObjectPooling>();
     p->objectToPool = t;
+    p->reserve = reserve;
     return p;
   };
-  registry->coinPool = pool("Coin Pooling", nullptr);
-  registry->redTrainPool = pool("Red Train Pool", &TrainTemplate(style, false));
-  registry->greenTrainPool = pool("Green Train Pool", &TrainTemplate(style, true));
-  registry->slantTrainPool = pool("Slant Train Pool", &SlantTrainTemplate(style));
-  registry->smallBarigadePool = pool("Small Barigade Pool", &SmallBarigadeTemplate(style));
-  registry->largeBarigadePool = pool("Large Barigade Pool", &LargeBarigadeTemplate(style));
+  const PoolReserves reserves = TrackPoolReserves(gm->numberOfUpperCoins);
+  registry->coinPool = pool("Coin Pooling", nullptr, reserves.coins);
+  registry->redTrainPool = pool("Red Train Pool", &TrainTemplate(style, false), reserves.redTrains);
+  registry->greenTrainPool = pool("Green Train Pool", &TrainTemplate(style, true), reserves.greenTrains);
+  registry->slantTrainPool = pool("Slant Train Pool", &SlantTrainTemplate(style), reserves.slantTrains);
+  registry->smallBarigadePool = pool("Small Barigade Pool", &SmallBarigadeTemplate(style), reserves.smallBarigades);
+  registry->largeBarigadePool = pool("Large Barigade Pool", &LargeBarigadeTemplate(style), reserves.largeBarigades);
 
   GameObject* controllerObject = world.CreateObject("Controller");
   auto* swipes = controllerObject->AddComponent<SwipeControl>();

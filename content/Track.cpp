@@ -1,5 +1,6 @@
 #include "content/Track.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -178,6 +179,7 @@ Template BlockTemplate(const BlockLayout& layout) {
 struct BlockSet {
   Template first;
   std::vector<Template> prefabs;
+  std::vector<BlockLayout> layouts;  // the first block's and the others'
 };
 
 const BlockSet& Blocks() {
@@ -190,6 +192,7 @@ const BlockSet& Blocks() {
       layouts.clear();
     }
     bool haveFirst = false;
+    set.layouts = layouts;
     for (const BlockLayout& l : layouts) {
       if (l.name == "first" && !haveFirst) {
         set.first = BlockTemplate(l);
@@ -208,6 +211,14 @@ std::vector<Template>& TestTemplates() {
   static std::vector<Template> templates;
   return templates;
 }
+// The layouts behind the test templates, when they were made from layouts.
+std::vector<BlockLayout>& TestLayouts() {
+  static std::vector<BlockLayout> layouts;
+  return layouts;
+}
+
+// The loop keeps this many platforms, each carrying one block.
+constexpr int kPlatformsInLoop = 4;
 
 }  // namespace
 
@@ -333,9 +344,43 @@ void SetTestBlockLayouts(std::vector<BlockLayout> layouts) {
   std::vector<Template> templates;
   for (const BlockLayout& l : layouts) templates.push_back(BlockTemplate(l));
   SetTestBlockTemplates(std::move(templates));
+  TestLayouts() = std::move(layouts);
 }
 
-void SetTestBlockTemplates(std::vector<Template> templates) { TestTemplates() = std::move(templates); }
+void SetTestBlockTemplates(std::vector<Template> templates) {
+  TestTemplates() = std::move(templates);
+  TestLayouts().clear();
+}
+
+PoolReserves TrackPoolReserves(int upperCoins) {
+  // Obstacles and coins go back to their pools once the camera has passed them, so at most
+  // the blocks on the loop's platforms and the one just passed have theirs out at once.
+  // A run of trains takes one colour and a barricade is drawn small or large, so each
+  // colour and each size may have to cover all of its kind.
+  const std::vector<BlockLayout>& layouts = TestTemplates().empty() ? Blocks().layouts : TestLayouts();
+  size_t trains = 0, slants = 0, barricades = 0, coinSlots = 0;
+  for (const BlockLayout& l : layouts) {
+    size_t t = 0, s = 0, b = 0, c = 0;
+    for (const auto& lane : l.lanes)
+      for (ItemType item : lane) {
+        t += item == ItemType::Train;
+        s += item == ItemType::SlantTrain;
+        b += item == ItemType::Barigade;
+        c += item == ItemType::None || item == ItemType::Barigade;
+      }
+    trains = std::max(trains, t);
+    slants = std::max(slants, s);
+    barricades = std::max(barricades, b);
+    coinSlots = std::max(coinSlots, c);
+  }
+  const size_t blocks = kPlatformsInLoop + 1;
+  PoolReserves r;
+  r.redTrains = r.greenTrains = blocks * trains;
+  r.slantTrains = blocks * slants;
+  r.smallBarigades = r.largeBarigades = blocks * barricades;
+  r.coins = blocks * coinSlots * GenerateCoinsInBlock::noOfCoinInOneRow + static_cast<size_t>(std::max(0, upperCoins));
+  return r;
+}
 
 std::vector<const Template*> TestBlockTemplates() {
   std::vector<const Template*> out;
@@ -354,7 +399,7 @@ void BuildTrack(engine::World& world, const MapStyle& style) {
   auto* platforms = loop->AddComponent<PlatformManager>();
   platforms->startPos = kTrackStart;
   platforms->platform = {&PlatformTemplate(style)};
-  platforms->minNoOfPlatform = 4;
+  platforms->minNoOfPlatform = kPlatformsInLoop;
 }
 
 }  // namespace brisko::content

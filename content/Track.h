@@ -32,6 +32,12 @@ const engine::Template& FirstBlockTemplate();
 std::vector<const engine::Template*> BlockTemplates();
 // A fixed sequence of blocks for tests and `--test-blocks`; empty: the normal track.
 void SetTestBlockLayouts(std::vector<BlockLayout> layouts);
+// How many copies each pool makes ready at its first request: the most the track's
+// layouts can have in use at once, plus a jetpack trail of `upperCoins` coins.
+struct PoolReserves {
+  size_t coins = 0, redTrains = 0, greenTrains = 0, slantTrains = 0, smallBarigades = 0, largeBarigades = 0;
+};
+PoolReserves TrackPoolReserves(int upperCoins);
 void SetTestBlockTemplates(std::vector<engine::Template> templates);
 std::vector<const engine::Template*> TestBlockTemplates();
 

@@ -16,6 +16,7 @@ void ObjectPooling::Awake() {
 
 engine::GameObject* ObjectPooling::GetObject() {
   if (objectToPool != sparesFrom_) DropSpares();
+  if (objectArrayList.empty() && reserve > 0 && objectToPool) Reserve();
   for (size_t i = 0; i < objectArrayList.size(); ++i) {
     engine::GameObject* o = objectArrayList[i].get();
     if (!o || o->activeSelf()) continue;
@@ -41,6 +42,17 @@ void ObjectPooling::Grow() {
     engine::GameObject* copy = world().Instantiate(*objectToPool, {0, 0, 0}, engine::Quat::Identity(), gameObject());
     // The spare copies wait switched off, like objects handed back.
     if (i > 0 && copy->activeSelf()) copy->SetActive(false);
+    objectArrayList.emplace_back(copy);
+  }
+}
+
+void ObjectPooling::Reserve() {
+  objectArrayList.reserve(reserve);
+  sparesFrom_ = objectToPool;
+  firstSpare_ = 0;
+  while (objectArrayList.size() < reserve) {
+    engine::GameObject* copy = world().Instantiate(*objectToPool, {0, 0, 0}, engine::Quat::Identity(), gameObject());
+    if (copy->activeSelf()) copy->SetActive(false);
     objectArrayList.emplace_back(copy);
   }
 }

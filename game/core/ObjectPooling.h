@@ -16,6 +16,10 @@ class ObjectPooling : public engine::Behaviour {
  public:
   // What this pool makes copies of; may be replaced before the first request.
   const engine::Template* objectToPool = nullptr;
+  // Copies made ready, switched off, at the first request (0: none), so that the most the
+  // run ever has in use at once is there before play and steady play makes no object.
+  // The scene sets it from what its track can have out at once.
+  size_t reserve = 0;
   // Every object the pool has made, oldest first. Pools never shrink.
   std::vector<engine::Ref<engine::GameObject>> objectArrayList;
 
@@ -31,6 +35,7 @@ class ObjectPooling : public engine::Behaviour {
  private:
   static constexpr size_t kMinimumGrowth = 8;
   void Grow();
+  void Reserve();
   // Copies never handed out yet are the tail of the list from `firstSpare_`; a new template
   // replaces them, so a change of template still reaches every object handed out after it.
   void DropSpares();

@@ -103,3 +103,17 @@ TEST(ObjectPoolingManagerTest, RegistersItselfAndForgetsOnDestroy) {
   world.Frame(0.01f);
   EXPECT_FALSE(ObjectPoolingManager::instance);
 }
+
+TEST_F(ObjectPoolingTest, AReserveIsMadeAtTheFirstRequestAndCoversTheBusiestMoment) {
+  pool->reserve = 20;
+  std::vector<GameObject*> taken;
+  taken.push_back(Take());
+  ASSERT_EQ(pool->objectArrayList.size(), 20u);
+  for (size_t i = 1; i < 20; ++i) EXPECT_FALSE(pool->objectArrayList[i]->activeSelf()) << i;
+  const uint64_t made = world.ObjectsCreated();
+  while (taken.size() < 20) taken.push_back(Take());
+  EXPECT_EQ(world.ObjectsCreated(), made);  // everything in use came from the reserve
+  // Past the reserve the pool grows as it always does.
+  Take();
+  EXPECT_GT(pool->objectArrayList.size(), 20u);
+}
