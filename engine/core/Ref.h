@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
+
+#include "engine/core/MissingReference.h"
 
 namespace engine {
 
@@ -18,13 +19,6 @@ struct ObjectId {
   uint32_t slot = UINT32_MAX;
   uint64_t id = 0;
   bool operator==(const ObjectId&) const = default;
-};
-
-// Thrown when code dereferences a handle whose target was destroyed (or never set). The
-// frame loop catches it, logs it with the component's name, and the game goes on.
-class MissingReference : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 namespace detail {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/MemoryPrefStore.h"
 #include "engine/core/PrefStore.h"
 
 namespace engine {

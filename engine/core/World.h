@@ -24,30 +24,11 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/TimedCallScheduler.h"
+#include "engine/core/WorldSystem.h"
 
 namespace engine {
 
 class PrefStore;
-
-// The input passes of frame step 1, run in this order after the queued events: the
-// interface takes the pointer first, so a press it takes never reaches a 3D object.
-enum class InputPass : uint8_t { Interface, WorldPresses, Other };
-
-// Engine subsystems that take part in the frame (input, physics contacts, rendering).
-class WorldSystem {
- public:
-  virtual ~WorldSystem() = default;
-  // Which input pass of frame step 1 this system's BeforeFrame belongs to.
-  virtual InputPass inputPass() const { return InputPass::Other; }
-  // Frame step 1, after the queued events: act on this frame's input.
-  virtual void BeforeFrame(World&) {}
-  // Frame step 6: contacts of this frame's movement.
-  virtual void AfterUpdate(World&) {}
-  // Frame step 9: draw (no system draws headless).
-  virtual void Render(World&) {}
-  // An object is about to be freed; drop anything that refers to it.
-  virtual void OnObjectFreed(GameObject&) {}
-};
 
 class World {
  public:

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderDesc.h"
 
 namespace engine::physics {
 

@@ -1,45 +1,48 @@
-// Plain description of a collider as the solver sees it. The caller owns the meaning of
-// an id (tag, entity, ...); the solver only compares ids.
+// An axis-aligned box in the object's space (rotation is ignored: track objects stand
+// straight), solid or trigger; what a contact means is read from the object's tag.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/physics/Aabb.h"
+#include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 
-namespace engine::physics {
+namespace engine {
 
-// Never a valid collider id; used for "no collider" in results and "ignore nothing".
-inline constexpr uint32_t kNoCollider = 0xFFFFFFFFu;
+class PhysicsSystem;
 
-enum class ShapeKind : uint8_t {
-  Box,
-  // Solid volume under a top surface that rises linearly along +z: from
-  // box.min.y + rampLow at box.min.z to box.max.y at box.max.z. The near face (min z)
-  // is a wall of height rampLow, the far face (max z) a wall of the full box height.
-  Ramp,
+class Collider : public Component {
+  ENGINE_COMPONENT(Collider)
+ public:
+  bool isTrigger = false;
+  Vec3 center{};       // local offset, scaled with the object
+  Vec3 size{1, 1, 1};  // local size, scaled with the object
+  // Sweep the movement between frames when looking for trigger contacts, so a fast mover
+  // cannot jump over a coin. Teleports of swept colliders are swept too.
+  bool continuous = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // World-space bounds now.
+  Vec3 WorldMin() const;
+  Vec3 WorldMax() const;
+  // Both at once; remembered until the object or a parent moves.
+  void WorldBounds(Vec3& min, Vec3& max) const;
+  uint32_t physicsId() const { return id_; }
+
+  // Kind of shape for the solver: 0 box, 1 ramp.
+  virtual uint8_t ShapeKindCode() const { return 0; }
+  virtual float RampLow() const { return 0; }
+
+ protected:
+  friend class PhysicsSystem;
+  uint32_t id_ = 0;
+  mutable uint64_t boundsStamp_ = 0;
+  mutable Vec3 boundsMin_{}, boundsMax_{};
+  mutable Vec3 boundsCenter_{}, boundsSize_{};
 };
 
-enum class QueryFilter : uint8_t { Solids = 1, Triggers = 2, All = 3 };
+using BoxCollider = Collider;
 
-struct ColliderDesc {
-  uint32_t id = kNoCollider;
-  Aabb box;  // for a ramp: its bounding box
-  ShapeKind kind = ShapeKind::Box;
-  bool trigger = false;  // triggers never block; they are only reported by overlap queries
-  float rampLow = 0;     // ramp only: top height at min z, above box.min.y; clamped to the box
-};
-
-constexpr bool PassesFilter(const ColliderDesc& c, QueryFilter filter) {
-  const uint8_t bit = c.trigger ? uint8_t(QueryFilter::Triggers) : uint8_t(QueryFilter::Solids);
-  return (uint8_t(filter) & bit) != 0;
-}
-
-// Height of the collider's top surface at depth z (z is clamped to the collider's extent).
-// A box is flat; a ramp follows its slope.
-float SurfaceTopAt(const ColliderDesc& c, float z);
-
-// Exact overlap of the collider's solid volume with `box` (closed, like Aabb::Overlaps):
-// for a ramp the region above the slope does not count.
-bool ShapeOverlaps(const ColliderDesc& c, const Aabb& box);
-
-}  // namespace engine::physics
+}  // namespace engine

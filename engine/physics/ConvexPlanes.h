@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderDesc.h"
 
 namespace engine::physics::detail {
 

@@ -4,6 +4,6 @@
 #include "engine/physics/Aabb.h"
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/CharacterMove.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderDesc.h"
 #include "engine/physics/Raycast.h"
 #include "engine/physics/Triggers.h"

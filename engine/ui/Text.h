@@ -1,19 +1,16 @@
-// Texts the player reads: on-screen interface text and 3D text in the scene. The
-// renderer draws them; the game only sets their string.
+// Interface text on a canvas: the renderer draws it, the game only sets its string. The
+// header also brings in TextMesh, the scene's 3D text.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/ui/Color.h"
+#include "engine/ui/TextMesh.h"
 
 namespace engine {
-
-struct Color {
-  float r = 1, g = 1, b = 1, a = 1;
-};
 
 // Where a text sits in its rectangle: the vertical part, then the horizontal.
 enum class TextAnchor : uint8_t {
@@ -46,22 +43,6 @@ class Text : public Component {
   // A copy drawn first, offset in canvas units: legible text on bright, busy art.
   Color shadowColor{0, 0, 0, 0};
   Vec2 shadowOffset{0, -2};
-};
-
-// Text drawn in the 3D scene (the run's score and coin count).
-class TextMesh : public Component {
-  ENGINE_COMPONENT(TextMesh)
- public:
-  std::string text;
-  float characterSize = 1;
-  Color color;
-
-  ~TextMesh() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  // Every 3D text enabled in any world, in the order they were enabled: what the renderer
-  // draws instead of walking the world.
-  static const std::vector<TextMesh*>& Enabled();
 };
 
 }  // namespace engine

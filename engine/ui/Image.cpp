@@ -1,0 +1,7 @@
+#include "engine/ui/Image.h"
+
+namespace engine {
+
+ENGINE_DEFINE_NO_METHODS(Image, Component)
+
+}  // namespace engine
