@@ -139,7 +139,6 @@ class Component {
 
   GameObject* owner_ = nullptr;
   const MethodTable* table_ = nullptr;
-  uint64_t order_ = 0;
   uint32_t hooks_ = 0;
   bool awoken_ = false;
   bool started_ = false;

@@ -102,7 +102,6 @@ void ObjectRegistry::AttachComponent(GameObject& o, std::unique_ptr<Component> c
   raw->owner_ = &o;
   raw->table_ = &raw->Methods();
   raw->hooks_ = hooks;
-  raw->order_ = ++componentOrder_;
   o.components_.push_back(std::move(c));
   // Objects being built are not active yet; they wake at the end of the build.
   if (!o.activeInHierarchy_) return;

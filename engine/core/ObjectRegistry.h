@@ -109,7 +109,6 @@ class ObjectRegistry {
   ObjectNameIndex names_;
   size_t live_ = 0;
   uint64_t created_ = 0;
-  uint64_t componentOrder_ = 0;
 
   std::vector<Component*> update_, late_, fixed_;
   bool listsHaveHoles_ = false;

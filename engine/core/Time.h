@@ -15,7 +15,6 @@ struct TimeState {
   double time = 0;              // game seconds since the world began
   double unscaledTime = 0;      // real seconds since the world began
   uint64_t frameCount = 0;
-  bool inFixedStep = false;
   double fixedAccumulator = 0;
 };
 

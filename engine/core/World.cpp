@@ -244,10 +244,8 @@ void World::RunFixedSteps() {
       time_.fixedAccumulator = 0;
       break;
     }
-    time_.inFixedStep = true;
     time_.deltaTime = TimeState::kFixedDeltaTime;
     objects_.RunFixedUpdates();
-    time_.inFixedStep = false;
     time_.deltaTime = saved;
   }
 }

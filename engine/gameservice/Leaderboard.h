@@ -14,7 +14,6 @@ class Leaderboard : public Component {
  public:
   // Empty: the game's own leaderboard (SetGameLeaderboard).
   std::string leaderboardName;
-  std::string leaderboardId;  // the service's identifier; a setting
   int scoreToSubmit = 0;
   bool connected = false;
 

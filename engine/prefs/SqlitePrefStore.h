@@ -81,7 +81,6 @@ class SqlitePrefStore final : public PrefStore {
   std::string path_;
   std::string activePath_;
   Mode mode_ = Mode::MemoryOnly;
-  std::string notSavingReason_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
