@@ -13,8 +13,20 @@ namespace brisko::app {
 namespace {
 
 enum class Flag {
-  Help, Headless, Verbose, Scene, Seed, FixedDt, Seconds, Frames,
-  Script, Dump, Prefs, ScreenshotDir, TestBlocks, Stats,
+  Help,
+  Headless,
+  Verbose,
+  Scene,
+  Seed,
+  FixedDt,
+  Seconds,
+  Frames,
+  Script,
+  Dump,
+  Prefs,
+  ScreenshotDir,
+  TestBlocks,
+  Stats,
 };
 
 struct FlagInfo {
@@ -85,8 +97,7 @@ class Parser {
       }
       case Flag::Seed: {
         uint64_t n = 0;
-        if (!value.empty() && value.front() == '-')
-          return Fail(f, "must not be negative, got " + Quoted(value));
+        if (!value.empty() && value.front() == '-') return Fail(f, "must not be negative, got " + Quoted(value));
         if (!Whole(f, value, "an unsigned decimal number", n)) return false;
         o.seed = n;
         return true;
@@ -94,8 +105,7 @@ class Parser {
       case Flag::FixedDt: {
         double s = 0;
         if (!Decimal(f, value, "a step in seconds", s)) return false;
-        if (!(s > 0 && s <= 1))
-          return Fail(f, "must be more than 0 and at most 1 second, got " + Quoted(value));
+        if (!(s > 0 && s <= 1)) return Fail(f, "must be more than 0 and at most 1 second, got " + Quoted(value));
         o.fixedDt = s;
         return true;
       }

@@ -10,18 +10,18 @@ namespace brisko::app {
 struct Options {
   bool headless = false;
   bool help = false;
-  bool verbose = false;                // echo log lines to stderr
-  bool stats = false;                  // --stats: frame times and memory when a windowed run ends
-  std::optional<int> scene;            // --scene N: build index, >= 0
-  uint64_t seed = 0;                   // --seed N: unsigned decimal
-  std::optional<double> fixedDt;       // --fixed-dt S: seconds, > 0 and <= 1
-  std::optional<double> seconds;       // --seconds T: > 0; never set together with `frames`
-  std::optional<int64_t> frames;       // --frames N: > 0
-  std::string scriptPath;              // --script FILE
-  std::string dumpPath;                // --dump FILE, "-" for stdout
-  std::string prefsPath;               // --prefs PATH, ":memory:" for none
-  std::string screenshotDir;           // --screenshot-dir DIR
-  std::string testBlocksPath;          // --test-blocks FILE
+  bool verbose = false;           // echo log lines to stderr
+  bool stats = false;             // --stats: frame times and memory when a windowed run ends
+  std::optional<int> scene;       // --scene N: build index, >= 0
+  uint64_t seed = 0;              // --seed N: unsigned decimal
+  std::optional<double> fixedDt;  // --fixed-dt S: seconds, > 0 and <= 1
+  std::optional<double> seconds;  // --seconds T: > 0; never set together with `frames`
+  std::optional<int64_t> frames;  // --frames N: > 0
+  std::string scriptPath;         // --script FILE
+  std::string dumpPath;           // --dump FILE, "-" for stdout
+  std::string prefsPath;          // --prefs PATH, ":memory:" for none
+  std::string screenshotDir;      // --screenshot-dir DIR
+  std::string testBlocksPath;     // --test-blocks FILE
 };
 
 // Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given

@@ -8,8 +8,8 @@
 #include "app/Snapshot.h"
 #include "app/TestBlocks.h"
 #include "content/SceneList.h"
-#include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
+#include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
@@ -88,15 +88,19 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
   engine::GlobalLog().SetEcho(options.verbose);
   engine::ClearScreenshotRequests();
 
-  if (options.fixedDt) fixedDt_ = *options.fixedDt;
-  else if (!windowed) fixedDt_ = kDefaultHeadlessDt;
+  if (options.fixedDt)
+    fixedDt_ = *options.fixedDt;
+  else if (!windowed)
+    fixedDt_ = kDefaultHeadlessDt;
 
   // A script without a length lasts until a second after its last event in both modes,
   // so that a windowed run of it ends on the same frame as the headless one.
   std::optional<double> seconds = options.seconds;
   if (!options.frames && !seconds) {
-    if (!events_.empty()) seconds = events_.back().time + 1.0;
-    else if (!windowed || scripted_) seconds = kDefaultRunSeconds;
+    if (!events_.empty())
+      seconds = events_.back().time + 1.0;
+    else if (!windowed || scripted_)
+      seconds = kDefaultRunSeconds;
   }
   if (options.frames) {
     frameLimit_ = *options.frames;
@@ -154,15 +158,9 @@ void RunSession::BeginFrame() {
       case ScriptEvent::Verb::Key:
         if (auto key = engine::KeyFromName(e.key)) input.PressKey(*key);
         break;
-      case ScriptEvent::Verb::Message:
-        world.PostMessage(e.object, e.method, e.text);
-        break;
-      case ScriptEvent::Verb::Click:
-        world.QueueEvent([&world, name = e.object] { ClickButton(world, name); });
-        break;
-      case ScriptEvent::Verb::Dump:
-        dumpsThisFrame_.push_back(e.names);
-        break;
+      case ScriptEvent::Verb::Message: world.PostMessage(e.object, e.method, e.text); break;
+      case ScriptEvent::Verb::Click: world.QueueEvent([&world, name = e.object] { ClickButton(world, name); }); break;
+      case ScriptEvent::Verb::Dump: dumpsThisFrame_.push_back(e.names); break;
     }
   }
 }

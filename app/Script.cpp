@@ -19,7 +19,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 struct Token {
-  std::string_view raw;  // as written, quotes included
+  std::string_view raw;   // as written, quotes included
   std::string_view text;  // what the quotes enclose, or `raw` when unquoted
   bool quoted = false;
 };
@@ -76,7 +76,8 @@ class LineReader {
     size_t openQuote = std::string_view::npos;
     for (; end < line_.size(); ++end) {
       const char c = line_[end];
-      if (c == '"') openQuote = openQuote == std::string_view::npos ? end : std::string_view::npos;
+      if (c == '"')
+        openQuote = openQuote == std::string_view::npos ? end : std::string_view::npos;
       else if (c == '#' && openQuote == std::string_view::npos && (end == start || IsSpace(line_[end - 1])))
         break;
     }
@@ -107,9 +108,12 @@ class LineReader {
 bool IsPlainDecimal(std::string_view s) {
   size_t digits = 0, dots = 0;
   for (char c : s) {
-    if (c >= '0' && c <= '9') ++digits;
-    else if (c == '.') ++dots;
-    else return false;
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.')
+      ++dots;
+    else
+      return false;
   }
   return digits > 0 && dots <= 1;
 }
@@ -123,8 +127,8 @@ bool ParseDecimal(std::string_view s, T& out) {
   return true;
 }
 
-constexpr std::array<std::string_view, 12> kKeys = {
-    "Left", "Right", "Up", "Down", "A", "D", "W", "S", "K", "Escape", "Space", "Return"};
+constexpr std::array<std::string_view, 12> kKeys = {"Left", "Right", "Up", "Down",   "A",     "D",
+                                                    "W",    "S",     "K",  "Escape", "Space", "Return"};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -202,10 +206,8 @@ class LineParser {
   }
 
   bool Time(std::string_view s, double& out) {
-    if (s.starts_with('-') && IsPlainDecimal(s.substr(1)))
-      return Fail("time must not be negative, got " + Quoted(s));
-    if (!IsPlainDecimal(s))
-      return Fail("expected a time in seconds at the start of the line, got " + Quoted(s));
+    if (s.starts_with('-') && IsPlainDecimal(s.substr(1))) return Fail("time must not be negative, got " + Quoted(s));
+    if (!IsPlainDecimal(s)) return Fail("expected a time in seconds at the start of the line, got " + Quoted(s));
     if (!ParseDecimal(s, out)) return Fail("time " + Quoted(s) + " is out of range");
     return true;
   }

@@ -29,12 +29,12 @@ struct ScriptEvent {
 
   double time = 0;  // seconds since start
   Verb verb = Verb::Down;
-  int line = 0;  // 1-based line in the script, for messages about the event later on
-  float x = 0, y = 0;                // Down, Up
-  std::string key;                   // Key, in the spelling listed above whatever case was typed
-  std::string object, method;        // Message (object and method), Click (object)
-  std::optional<std::string> text;   // Message argument, absent when the line has none
-  std::vector<std::string> names;    // Dump
+  int line = 0;                     // 1-based line in the script, for messages about the event later on
+  float x = 0, y = 0;               // Down, Up
+  std::string key;                  // Key, in the spelling listed above whatever case was typed
+  std::string object, method;       // Message (object and method), Click (object)
+  std::optional<std::string> text;  // Message argument, absent when the line has none
+  std::vector<std::string> names;   // Dump
 };
 
 // The verb as written in a script ("down", "message", ...).

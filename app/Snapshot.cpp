@@ -1,16 +1,16 @@
 #include "app/Snapshot.h"
 
-#include "engine/core/World.h"
-#include "engine/core/PrefStore.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
+#include "game/core/ObjectPoolingManager.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GamePlayGUI.h"
-#include "game/core/ObjectPoolingManager.h"
 #include "game/track/BlockManager.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PowerUpGenerator.h"
@@ -166,9 +166,8 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   }
   s["objects"] = std::move(objects);
   AddRunFields(world, s);
-  s["counts"] = {{"objects", world.ObjectCount()},
-                 {"timedCalls", world.PendingCalls()},
-                 {"sequences", world.RunningSequences()}};
+  s["counts"] = {
+      {"objects", world.ObjectCount()}, {"timedCalls", world.PendingCalls()}, {"sequences", world.RunningSequences()}};
   return s;
 }
 

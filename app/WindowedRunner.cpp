@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <ostream>
@@ -21,8 +21,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/core/ScreenshotQueue.h"
+#include "engine/core/World.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/PngWriter.h"
@@ -88,14 +88,12 @@ class Screenshots {
 bool SettleAudio(engine::SdlAudio& audio, bool wait) {
   std::string error;
   switch (audio.Settle(error, wait)) {
-    case engine::SdlAudio::State::Opening:
-      return false;
+    case engine::SdlAudio::State::Opening: return false;
     case engine::SdlAudio::State::Failed:
       engine::SetAudioBackend(nullptr);
       engine::Debug::Log("audio: no output device (" + error + "); running silent");
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -135,16 +133,15 @@ void PrintStats(const WindowedStats& s, std::ostream& out) {
   std::snprintf(line, sizeof line, "stats: %lld frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 static_cast<long long>(s.frames), s.frameMsMedian, s.frameMsP99, s.frameMsMax);
   out << line;
-  std::snprintf(line, sizeof line, "stats: %d draws a frame (at most %d), %d triangles\n", s.drawCalls,
-                s.maxDrawCalls, s.triangles);
+  std::snprintf(line, sizeof line, "stats: %d draws a frame (at most %d), %d triangles\n", s.drawCalls, s.maxDrawCalls,
+                s.triangles);
   out << line;
   std::snprintf(line, sizeof line, "stats: first frame after %.0f ms\n", s.firstFrameMs);
   out << line;
-  std::snprintf(line, sizeof line,
-                "stats: resident memory %.1f MB after %lld frames, %.1f MB at the end, peak %.1f MB\n",
-                static_cast<double>(s.residentEarlyKb) / 1024,
-                static_cast<long long>(std::min(s.frames, kEarlyResidentFrame)),
-                static_cast<double>(s.residentEndKb) / 1024, static_cast<double>(s.residentPeakKb) / 1024);
+  std::snprintf(
+      line, sizeof line, "stats: resident memory %.1f MB after %lld frames, %.1f MB at the end, peak %.1f MB\n",
+      static_cast<double>(s.residentEarlyKb) / 1024, static_cast<long long>(std::min(s.frames, kEarlyResidentFrame)),
+      static_cast<double>(s.residentEndKb) / 1024, static_cast<double>(s.residentPeakKb) / 1024);
   out << line;
   if (s.residentHalfKb > 0) {
     std::snprintf(line, sizeof line, "stats: resident memory %.1f MB half-way, after %lld frames\n",

@@ -11,7 +11,7 @@ namespace brisko::app {
 
 // What a windowed run measured, for `--verbose`, `--stats` and the render benchmark.
 struct WindowedStats {
-  int drawableWidth = 0;   // the GL drawable at the first frame, in pixels
+  int drawableWidth = 0;  // the GL drawable at the first frame, in pixels
   int drawableHeight = 0;
   double firstFrameMs = -1;  // from process start until the first frame was presented
   int64_t frames = 0;

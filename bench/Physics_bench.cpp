@@ -31,8 +31,7 @@ BroadPhase MakeTrack() {
   bp.Reserve(700);
   uint32_t id = 1;
   Lcg rng{2024};
-  for (float z = 0; z < kTrackLength; z += 50)
-    bp.Add({id++, {{-4, -1, z}, {4, 0, z + 50}}, ShapeKind::Box, false, 0});
+  for (float z = 0; z < kTrackLength; z += 50) bp.Add({id++, {{-4, -1, z}, {4, 0, z + 50}}, ShapeKind::Box, false, 0});
   for (float z = 40; z < kTrackLength; z += 150) {
     bp.Add({id++, {{-1.25f, 0, z}, {1.25f, 3, z + 10}}, ShapeKind::Ramp, false, 0});
     bp.Add({id++, {{-1.25f, 0, z + 10}, {1.25f, 3, z + 70}}, ShapeKind::Box, false, 0});

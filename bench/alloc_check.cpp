@@ -82,8 +82,8 @@ long ResidentKiB() {
 }
 
 constexpr size_t kPools = 6;
-constexpr std::array<const char*, kPools> kPoolNames = {"coin", "red train", "green train",
-                                                       "slant train", "small barricade", "large barricade"};
+constexpr std::array<const char*, kPools> kPoolNames = {"coin",        "red train",       "green train",
+                                                        "slant train", "small barricade", "large barricade"};
 
 // What the world's own counters say about one frame; compared before and after it.
 struct Counters {
@@ -103,9 +103,9 @@ Counters Read(engine::World& w) {
   c.objectsMade = w.ObjectsCreated();
   c.liveObjects = w.ObjectCount();
   if (brisko::ObjectPoolingManager* m = brisko::ObjectPoolingManager::instance.get()) {
-    const engine::Ref<brisko::ObjectPooling>* pools[kPools] = {&m->coinPool,         &m->redTrainPool,
-                                                              &m->greenTrainPool,    &m->slantTrainPool,
-                                                              &m->smallBarigadePool, &m->largeBarigadePool};
+    const engine::Ref<brisko::ObjectPooling>* pools[kPools] = {&m->coinPool,          &m->redTrainPool,
+                                                               &m->greenTrainPool,    &m->slantTrainPool,
+                                                               &m->smallBarigadePool, &m->largeBarigadePool};
     for (size_t i = 0; i < kPools; ++i)
       if (brisko::ObjectPooling* p = pools[i]->get()) c.pools[i] = p->objectArrayList.size();
   }
@@ -138,9 +138,8 @@ Reason Explain(const Counters& a, const Counters& b, engine::World& w) {
   if (b.blocks > a.blocks) add("block laid", std::to_string(b.blocks - a.blocks) + " block(s) laid");
   for (size_t i = 0; i < kPools; ++i)
     if (b.pools[i] != a.pools[i])
-      add(std::string(kPoolNames[i]) + " pool grew", std::string(kPoolNames[i]) + " pool " +
-                                                         std::to_string(a.pools[i]) + " -> " +
-                                                         std::to_string(b.pools[i]));
+      add(std::string(kPoolNames[i]) + " pool grew",
+          std::string(kPoolNames[i]) + " pool " + std::to_string(a.pools[i]) + " -> " + std::to_string(b.pools[i]));
   if (b.pickupOut && !a.pickupOut) add("pickup placed", "pickup placed");
   if (b.timedCalls > a.timedCalls)
     add("timed calls", "timed calls " + std::to_string(a.timedCalls) + " -> " + std::to_string(b.timedCalls));
@@ -213,16 +212,26 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (flag == "--scene") options.scene = std::atoi(value());
-    else if (flag == "--warmup-seconds") warmup = std::atof(value());
-    else if (flag == "--seconds") seconds = std::atof(value());
-    else if (flag == "--seed") options.seed = std::strtoull(value(), nullptr, 10);
-    else if (flag == "--real-track") realTrack = true;
-    else if (flag == "--test-blocks") options.testBlocksPath = value();
-    else if (flag == "--list-all") listAll = true;
-    else if (flag == "--trace-frame") traceFrame = std::atol(value());
-    else if (flag == "--allow-object-frames") allowObjectFrames = true;
-    else if (flag == "--max-rss-growth-kib") maxRssGrowthKiB = std::atol(value());
+    if (flag == "--scene")
+      options.scene = std::atoi(value());
+    else if (flag == "--warmup-seconds")
+      warmup = std::atof(value());
+    else if (flag == "--seconds")
+      seconds = std::atof(value());
+    else if (flag == "--seed")
+      options.seed = std::strtoull(value(), nullptr, 10);
+    else if (flag == "--real-track")
+      realTrack = true;
+    else if (flag == "--test-blocks")
+      options.testBlocksPath = value();
+    else if (flag == "--list-all")
+      listAll = true;
+    else if (flag == "--trace-frame")
+      traceFrame = std::atol(value());
+    else if (flag == "--allow-object-frames")
+      allowObjectFrames = true;
+    else if (flag == "--max-rss-growth-kib")
+      maxRssGrowthKiB = std::atol(value());
     else {
       std::fprintf(stderr, "alloc_check: unknown flag %s\n", flag.c_str());
       return 2;
@@ -312,9 +321,11 @@ int main(int argc, char** argv) {
       ++quietFramesThatAllocated;
       inQuietFrames += n;
     }
-    if (listAll) std::printf("alloc_check: frame %ld (%.2f s): %zu allocations: %s\n", frame, static_cast<double>(frame) * kFrameSeconds,
-                             n, why.detail.c_str());
-    else if (listed.size() < kFramesListed) listed.push_back({frame, n, why.detail});
+    if (listAll)
+      std::printf("alloc_check: frame %ld (%.2f s): %zu allocations: %s\n", frame,
+                  static_cast<double>(frame) * kFrameSeconds, n, why.detail.c_str());
+    else if (listed.size() < kFramesListed)
+      listed.push_back({frame, n, why.detail});
   }
   // The counters at the end, for the closing figures.
   const Counters atEnd = Read(world);
@@ -322,8 +333,8 @@ int main(int argc, char** argv) {
   const long rssGrowth = rssAtEnd - rssAtWarm;
   const bool alive = brisko::Game::gameState == brisko::GameState::Playing;
 
-  std::printf("alloc_check: scene %d, seed %llu, %s; %ld frames of 1/60 s: %ld warm-up, %ld counted\n",
-              *options.scene, static_cast<unsigned long long>(options.seed),
+  std::printf("alloc_check: scene %d, seed %llu, %s; %ld frames of 1/60 s: %ld warm-up, %ld counted\n", *options.scene,
+              static_cast<unsigned long long>(options.seed),
               realTrack                         ? "the designer's track"
               : !options.testBlocksPath.empty() ? options.testBlocksPath.c_str()
                                                 : "test blocks with hazards in the side lanes only",
@@ -340,19 +351,21 @@ int main(int argc, char** argv) {
     if (minuteSeconds.size() > 1) {
       const double second = kFramesPerMinute / minuteSeconds[1];
       std::printf("alloc_check: speed, minute 2: %.0f simulated frames per second\n", second);
-      std::printf("alloc_check: speed, minute %zu: %.0f simulated frames per second, %.2fx the time of minute 1 "
-                  "(goal at most %.2fx: %s)\n",
-                  minuteSeconds.size(), last, minuteSeconds.back() / minuteSeconds.front(), kGoalSlowdown,
-                  Verdict(minuteSeconds.back() <= kGoalSlowdown * minuteSeconds.front()));
+      std::printf(
+          "alloc_check: speed, minute %zu: %.0f simulated frames per second, %.2fx the time of minute 1 "
+          "(goal at most %.2fx: %s)\n",
+          minuteSeconds.size(), last, minuteSeconds.back() / minuteSeconds.front(), kGoalSlowdown,
+          Verdict(minuteSeconds.back() <= kGoalSlowdown * minuteSeconds.front()));
     }
   } else {
     std::printf("alloc_check: speed: the run is shorter than a minute; no figure\n");
   }
 
   std::printf("alloc_check: allocations in the warm-up: %zu\n", allocationsInWarmup);
-  std::printf("alloc_check: allocations after the warm-up: %zu in %ld of %ld frames (worst frame %zu) "
-              "(goal 0: %s)\n",
-              allocationsCounted, framesThatAllocated, countedFrames, worst, Verdict(allocationsCounted == 0));
+  std::printf(
+      "alloc_check: allocations after the warm-up: %zu in %ld of %ld frames (worst frame %zu) "
+      "(goal 0: %s)\n",
+      allocationsCounted, framesThatAllocated, countedFrames, worst, Verdict(allocationsCounted == 0));
   std::printf("alloc_check: of those, %zu in %ld frames that made no object and grew no pool\n", inQuietFrames,
               quietFramesThatAllocated);
   if (!groups.empty()) {
@@ -364,13 +377,14 @@ int main(int argc, char** argv) {
   if (!listAll && !listed.empty()) {
     std::printf("alloc_check: the first %zu allocating frames (--list-all for every one):\n", listed.size());
     for (const AllocatingFrame& f : listed)
-      std::printf("alloc_check:   frame %ld (%.2f s): %zu allocations: %s\n", f.frame, static_cast<double>(f.frame) * kFrameSeconds,
-                  f.allocations, f.why.c_str());
+      std::printf("alloc_check:   frame %ld (%.2f s): %zu allocations: %s\n", f.frame,
+                  static_cast<double>(f.frame) * kFrameSeconds, f.allocations, f.why.c_str());
   }
 
-  std::printf("alloc_check: resident memory %ld KiB after the warm-up, %ld KiB at the end: %+ld KiB (goal within "
-              "%ld KiB: %s)\n",
-              rssAtWarm, rssAtEnd, rssGrowth, kGoalRssGrowthKiB, Verdict(rssGrowth <= kGoalRssGrowthKiB));
+  std::printf(
+      "alloc_check: resident memory %ld KiB after the warm-up, %ld KiB at the end: %+ld KiB (goal within "
+      "%ld KiB: %s)\n",
+      rssAtWarm, rssAtEnd, rssGrowth, kGoalRssGrowthKiB, Verdict(rssGrowth <= kGoalRssGrowthKiB));
   std::printf("alloc_check: world objects %zu after the warm-up, %zu at the end; blocks %zu -> %zu\n",
               atWarm.liveObjects, atEnd.liveObjects, atWarm.blocks, atEnd.blocks);
   std::string pools;

@@ -100,11 +100,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     const long value = std::atol(argv[i + 1]);
-    if (flag == "--draws") draws = static_cast<int>(std::max(1L, value));
-    else if (flag == "--triangles") triangles = static_cast<int>(std::max(1L, value));
-    else if (flag == "--frames") frames = std::max(1L, value);
-    else if (flag == "--width") width = static_cast<int>(std::max(1L, value));
-    else if (flag == "--height") height = static_cast<int>(std::max(1L, value));
+    if (flag == "--draws")
+      draws = static_cast<int>(std::max(1L, value));
+    else if (flag == "--triangles")
+      triangles = static_cast<int>(std::max(1L, value));
+    else if (flag == "--frames")
+      frames = std::max(1L, value);
+    else if (flag == "--width")
+      width = static_cast<int>(std::max(1L, value));
+    else if (flag == "--height")
+      height = static_cast<int>(std::max(1L, value));
     else {
       std::fprintf(stderr, "bare_loop: unknown flag %s\n", flag.c_str());
       return 2;
@@ -119,8 +124,8 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                        SDL_WINDOW_OPENGL);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_OPENGL);
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!context) {
     std::fprintf(stderr, "bare_loop: %s\n", SDL_GetError());
@@ -206,8 +211,7 @@ int main(int argc, char** argv) {
   Clock::time_point last = Clock::now();
   for (long f = 0; f < frames; ++f) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
+    while (SDL_PollEvent(&e)) {}
     GLsync& fence = fences[f % 2];
     if (fence) {
       glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
@@ -227,8 +231,10 @@ int main(int argc, char** argv) {
     fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     SDL_GL_SwapWindow(window);
     const Clock::time_point now = Clock::now();
-    if (f == 0) firstFrameMs = MsSince(gProcessStart);
-    else frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    if (f == 0)
+      firstFrameMs = MsSince(gProcessStart);
+    else
+      frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
     if (f + 1 == 1000) residentEarly = ResidentKb();
     if (f + 1 == frames / 2) residentHalf = ResidentKb();
@@ -244,7 +250,8 @@ int main(int argc, char** argv) {
   std::printf("bare: %d draws a frame, %d triangles\n", draws, triangles);
   std::printf("bare: first frame after %.0f ms\n", firstFrameMs);
   std::printf("bare: resident memory %.1f MB after %ld frames, %.1f MB at the end\n",
-              static_cast<double>(residentEarly) / 1024, std::min(frames, 1000L), static_cast<double>(residentEnd) / 1024);
+              static_cast<double>(residentEarly) / 1024, std::min(frames, 1000L),
+              static_cast<double>(residentEnd) / 1024);
   if (residentHalf > 0)
     std::printf("bare: resident memory %.1f MB half-way, after %ld frames\n", static_cast<double>(residentHalf) / 1024,
                 frames / 2);

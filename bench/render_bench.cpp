@@ -160,10 +160,14 @@ int main(int argc, char** argv) {
   std::string gameBinary = BRISKO_BINARY, bareBinary = BARE_LOOP_BINARY;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--frames") frames = std::max(1L, std::atol(argv[i + 1]));
-    else if (flag == "--scene") scene = std::max(1, std::atoi(argv[i + 1]));
-    else if (flag == "--game") gameBinary = argv[i + 1];
-    else if (flag == "--bare") bareBinary = argv[i + 1];
+    if (flag == "--frames")
+      frames = std::max(1L, std::atol(argv[i + 1]));
+    else if (flag == "--scene")
+      scene = std::max(1, std::atoi(argv[i + 1]));
+    else if (flag == "--game")
+      gameBinary = argv[i + 1];
+    else if (flag == "--bare")
+      bareBinary = argv[i + 1];
     else {
       std::fprintf(stderr, "render_bench: unknown flag %s\n", flag.c_str());
       return 2;
@@ -185,8 +189,8 @@ int main(int argc, char** argv) {
   const long builderAllocations = BuilderAllocations(scene, dir / "side.blocks", builderFrames);
 
   double gamePeak = 0, barePeak = 0;
-  const int gameStatus = Run({gameBinary, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt",
-                              "0.0166667", "--frames", std::to_string(frames), "--prefs", ":memory:", "--test-blocks",
+  const int gameStatus = Run({gameBinary, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt", "0.0166667",
+                              "--frames", std::to_string(frames), "--prefs", ":memory:", "--test-blocks",
                               (dir / "side.blocks").string(), "--script", (dir / "tap.script").string(), "--stats"},
                              env, dir / "game.txt", gamePeak);
   Figures game = Parse(Read(dir / "game.txt"), "stats");
@@ -195,10 +199,9 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     return 1;
   }
-  const int bareStatus =
-      Run({bareBinary, "--draws", std::to_string(game.draws), "--triangles", std::to_string(game.triangles),
-           "--frames", std::to_string(frames)},
-          env, dir / "bare.txt", barePeak);
+  const int bareStatus = Run({bareBinary, "--draws", std::to_string(game.draws), "--triangles",
+                              std::to_string(game.triangles), "--frames", std::to_string(frames)},
+                             env, dir / "bare.txt", barePeak);
   Figures bare = Parse(Read(dir / "bare.txt"), "bare");
   fs::remove_all(dir);
   if (bareStatus != 0 || !bare.ok) {

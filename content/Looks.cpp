@@ -223,14 +223,15 @@ std::shared_ptr<const engine::RigDefinition> MakeRunnerRig() {
   rig->blendTime = 0.12f;
 
   const Pose contact = RunContact(), passing = RunPassing();
-  rig->clips.push_back(
-      Clip(clips::kRun, 0.6f, true, {{0.0f, contact}, {0.15f, passing}, {0.3f, Mirror(contact)}, {0.45f, Mirror(passing)}}));
+  rig->clips.push_back(Clip(clips::kRun, 0.6f, true,
+                            {{0.0f, contact}, {0.15f, passing}, {0.3f, Mirror(contact)}, {0.45f, Mirror(passing)}}));
   rig->clips.push_back(Clip(clips::kRunMagnet, 0.6f, true,
                             {{0.0f, HoldMagnet(contact)},
                              {0.15f, HoldMagnet(passing)},
                              {0.3f, HoldMagnet(Mirror(contact))},
                              {0.45f, HoldMagnet(Mirror(passing))}}));
-  rig->clips.push_back(Clip(clips::kStepLeft, 0.25f, false, {{0.0f, passing}, {0.09f, StepLean()}, {0.25f, StepSettle()}}));
+  rig->clips.push_back(
+      Clip(clips::kStepLeft, 0.25f, false, {{0.0f, passing}, {0.09f, StepLean()}, {0.25f, StepSettle()}}));
   rig->clips.push_back(Clip(clips::kStepRight, 0.25f, false,
                             {{0.0f, Mirror(passing)}, {0.09f, Mirror(StepLean())}, {0.25f, Mirror(StepSettle())}}));
 
@@ -603,7 +604,6 @@ void AttachCamera(GameObject& camera, const MapStyle& style) {
 
 void SetLooksCurve(const engine::Vec4& curve) { looks::BendAll(curve); }
 
-
 // ---------------------------------------------------------------------------------------
 // The track
 
@@ -747,8 +747,8 @@ void AttachPlatformLook(GameObject& platform, const MapStyle& style, float lengt
     sleepers.emplace_back(key, bedMaterial);
   }
   // The ground under the tracks, a hair above the platform's top so it covers it.
-  looks::AlongTrack(*platform.CreateChild("Track Ground"), MeshKind::Box, {0, -0.145f, 0}, {3 * kLaneSpacing + 10, 0.31f},
-                    length, m.ground);
+  looks::AlongTrack(*platform.CreateChild("Track Ground"), MeshKind::Box, {0, -0.145f, 0},
+                    {3 * kLaneSpacing + 10, 0.31f}, length, m.ground);
   for (int lane = -1; lane <= 1; ++lane) {
     const float x = static_cast<float>(lane) * kLaneSpacing;
     GameObject* track = platform.CreateChild("Rails");

@@ -71,5 +71,4 @@ void AttachPickupLook(engine::GameObject& pickup, int kind);
 void AttachPlatformLook(engine::GameObject& platform, const MapStyle& style, float length);
 void BuildSceneryFor(engine::GameObject& platform, const MapStyle& style, float length, int variant);
 
-
 }  // namespace brisko::content

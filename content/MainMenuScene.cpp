@@ -7,11 +7,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/Tags.h"
+#include "game/screens/CaptureScreen.h"
 #include "game/screens/MenuStub.h"
 #include "game/screens/MyButtonScript.h"
-#include "game/core/Tags.h"
-#include "game/core/SceneObjectNames.h"
-#include "game/screens/CaptureScreen.h"
 
 namespace brisko::content {
 

@@ -28,7 +28,7 @@ constexpr Vec2 kLeft{0, 0.5f};
 constexpr Vec2 kRight{1, 0.5f};
 
 constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};     // values on light cards
+constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};      // values on light cards
 constexpr Color kSoftInk{0.32f, 0.38f, 0.55f, 1};  // labels beside them
 constexpr Color kShadow{0.05f, 0.08f, 0.20f, 0.45f};
 
@@ -56,8 +56,8 @@ engine::Image* AddImage(GameObject* o, const char* sprite, Color color, bool blo
   return image;
 }
 
-engine::Image* AddIcon(GameObject* parent, const char* name, const char* sprite, Vec2 anchor, Vec2 position,
-                       float size, Color color = kWhite) {
+engine::Image* AddIcon(GameObject* parent, const char* name, const char* sprite, Vec2 anchor, Vec2 position, float size,
+                       Color color = kWhite) {
   GameObject* o = parent->CreateChild(name);
   Place(o, anchor, position, {size, size});
   engine::Image* image = AddImage(o, sprite, color);
@@ -137,8 +137,8 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   gui->scoreText = parts.scoreText;
   gui->coinText = parts.coinText;
 
-  engine::Button* pause = Dress(MakeButton(canvas, "PauseButton", gui, "PauseGame", "II"), ButtonColor::Blue,
-                                kTopRight, {-18, -18}, {84, 84}, 34);
+  engine::Button* pause = Dress(MakeButton(canvas, "PauseButton", gui, "PauseGame", "II"), ButtonColor::Blue, kTopRight,
+                                {-18, -18}, {84, 84}, 34);
   // The icon draws the sign; the label keeps its text for anything that reads it.
   pause->GetComponent<engine::Text>()->color.a = 0;
   AddIcon(pause->gameObject(), "PauseIcon", sprites::kIconPause, kCentre, {0, 3}, 46);
@@ -173,8 +173,8 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   Place(card, kCentre, {0, -20}, {420, 440});
   AddImage(card, sprites::kPanel, {0.90f, 0.95f, 1.0f, 1}, true);
   Ribbon(MakeText(pausePanel, "PausedTitle", "Paused"), {0.36f, 0.66f, 1.0f, 1}, {0, 200}, {300, 86}, 44);
-  engine::Button* resume = Dress(MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume"),
-                                 ButtonColor::Green, kCentre, {0, 65}, {320, 96}, 40);
+  engine::Button* resume = Dress(MakeButton(pausePanel, "ResumeButton", gui, "PauseGame", "Resume"), ButtonColor::Green,
+                                 kCentre, {0, 65}, {320, 96}, 40);
   AddIcon(resume->gameObject(), "ResumeIcon", sprites::kIconPlay, kLeft, {24, 3}, 40);
   Dress(MakeButton(pausePanel, "PauseRestartButton", gui, "RestartButtonClicked", "Restart"), ButtonColor::Orange,
         kCentre, {0, -40}, {320, 88}, 36);
@@ -212,8 +212,8 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   popupScript->highscore = MakeText(popup, "HighscoreValue", "0");
   PlaceValue(popupScript->highscore.get(), kBestY);
   popupScript->scoreText = parts.scoreText;
-  Dress(MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart"), ButtonColor::Green,
-        kCentre, {0, -108}, {340, 96}, 40);
+  Dress(MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart"), ButtonColor::Green, kCentre,
+        {0, -108}, {340, 96}, 40);
   Dress(MakeButton(popup, "MenuButton", popupScript, "MainMenuButtonClicked", "Menu"), ButtonColor::Blue, kCentre,
         {-100, -220}, {190, 84}, 32);
   gui->gameOverScreenPrefab = popup;

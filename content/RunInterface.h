@@ -10,7 +10,7 @@ namespace engine {
 class World;
 class GameObject;
 class Component;
-}
+}  // namespace engine
 
 namespace brisko::content {
 
@@ -23,7 +23,7 @@ struct RunInterfaceParts {
 void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts);
 
 // A child object `name` with a button that calls `method` on `target`, and its label.
-engine::Button* MakeButton(engine::GameObject* parent, const char* name, engine::Component* target,
-                           const char* method, const char* label);
+engine::Button* MakeButton(engine::GameObject* parent, const char* name, engine::Component* target, const char* method,
+                           const char* label);
 
 }  // namespace brisko::content

@@ -118,14 +118,14 @@ struct Palette {
   Rgba light, base, lip, outline;
 };
 
-constexpr Palette kGreen{{0.58f, 0.94f, 0.42f, 1}, {0.30f, 0.80f, 0.24f, 1}, {0.17f, 0.57f, 0.14f, 1},
-                         {0.09f, 0.36f, 0.09f, 1}};
-constexpr Palette kBlue{{0.48f, 0.82f, 1.00f, 1}, {0.20f, 0.60f, 0.98f, 1}, {0.10f, 0.40f, 0.78f, 1},
-                        {0.05f, 0.23f, 0.50f, 1}};
-constexpr Palette kOrange{{1.00f, 0.82f, 0.36f, 1}, {1.00f, 0.60f, 0.12f, 1}, {0.84f, 0.40f, 0.05f, 1},
-                          {0.54f, 0.24f, 0.02f, 1}};
-constexpr Palette kGrey{{0.84f, 0.85f, 0.87f, 1}, {0.70f, 0.72f, 0.75f, 1}, {0.55f, 0.57f, 0.60f, 1},
-                        {0.40f, 0.42f, 0.45f, 1}};
+constexpr Palette kGreen{
+    {0.58f, 0.94f, 0.42f, 1}, {0.30f, 0.80f, 0.24f, 1}, {0.17f, 0.57f, 0.14f, 1}, {0.09f, 0.36f, 0.09f, 1}};
+constexpr Palette kBlue{
+    {0.48f, 0.82f, 1.00f, 1}, {0.20f, 0.60f, 0.98f, 1}, {0.10f, 0.40f, 0.78f, 1}, {0.05f, 0.23f, 0.50f, 1}};
+constexpr Palette kOrange{
+    {1.00f, 0.82f, 0.36f, 1}, {1.00f, 0.60f, 0.12f, 1}, {0.84f, 0.40f, 0.05f, 1}, {0.54f, 0.24f, 0.02f, 1}};
+constexpr Palette kGrey{
+    {0.84f, 0.85f, 0.87f, 1}, {0.70f, 0.72f, 0.75f, 1}, {0.55f, 0.57f, 0.60f, 1}, {0.40f, 0.42f, 0.45f, 1}};
 
 Palette Shift(Palette p, Rgba towards, float t) {
   return {Mix(p.light, towards, t), Mix(p.base, towards, t), Mix(p.lip, towards, t), Mix(p.outline, towards, t)};
@@ -211,8 +211,7 @@ engine::Sprite DrawCoinIcon() {
   pt.Fill([](P p) { return std::abs(Circle(p, 32, 32, 19)) - 1.6f; }, Solid(WithAlpha(rim, 0.55f)));
   const std::vector<P> star = Star(32, 33, 12, 5.2f);
   pt.Fill([&](P p) { return Polygon(p, star); }, Solid({1.0f, 0.95f, 0.62f, 1}));
-  pt.Fill([](P p) { return std::max(Circle(p, 32, 32, 23), Circle(p, 24, 22, 13)); },
-          Solid(WithAlpha(kWhite, 0.35f)));
+  pt.Fill([](P p) { return std::max(Circle(p, 32, 32, 23), Circle(p, 24, 22, 13)); }, Solid(WithAlpha(kWhite, 0.35f)));
   return pt.Take(sprites::kIconCoin, {0, 0, 0, 0});
 }
 
@@ -238,7 +237,9 @@ struct ButtonFamily {
 constexpr ButtonFamily kFamilies[] = {
     {ButtonColor::Green, &kGreen, {"ButtonGreen", "ButtonGreenHighlighted", "ButtonGreenPressed", kButtonDisabled}},
     {ButtonColor::Blue, &kBlue, {"ButtonBlue", "ButtonBlueHighlighted", "ButtonBluePressed", kButtonDisabled}},
-    {ButtonColor::Orange, &kOrange, {"ButtonOrange", "ButtonOrangeHighlighted", "ButtonOrangePressed", kButtonDisabled}},
+    {ButtonColor::Orange,
+     &kOrange,
+     {"ButtonOrange", "ButtonOrangeHighlighted", "ButtonOrangePressed", kButtonDisabled}},
 };
 
 }  // namespace

@@ -5,9 +5,9 @@
 namespace brisko::content {
 
 namespace sprites {
-inline constexpr const char* kPanel = "Panel";        // rounded card with a light border; tint it
-inline constexpr const char* kRow = "PanelRow";       // a flatter card for rows inside panels
-inline constexpr const char* kBadge = "Badge";        // glossy pill for titles and scores; tint it
+inline constexpr const char* kPanel = "Panel";   // rounded card with a light border; tint it
+inline constexpr const char* kRow = "PanelRow";  // a flatter card for rows inside panels
+inline constexpr const char* kBadge = "Badge";   // glossy pill for titles and scores; tint it
 inline constexpr const char* kIconPause = "IconPause";
 inline constexpr const char* kIconPlay = "IconPlay";
 inline constexpr const char* kIconCoin = "IconCoin";

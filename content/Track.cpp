@@ -12,20 +12,20 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/Tags.h"
 #include "game/track/BlockManager.h"
+#include "game/track/BlockScript.h"
 #include "game/track/CoinScript.h"
 #include "game/track/DestroyObstacle.h"
+#include "game/track/DestroyPointOnPlatform.h"
 #include "game/track/DestroyPowerUp.h"
 #include "game/track/GenerateCoinsInBlock.h"
 #include "game/track/PlatformManager.h"
-#include "game/track/SetShaderOffsets.h"
 #include "game/track/PlayObstacleAnimation.h"
-#include "game/track/TranslationScript.h"
-#include "game/core/Tags.h"
-#include "game/core/SceneObjectNames.h"
 #include "game/track/RotationScript.h"
-#include "game/track/DestroyPointOnPlatform.h"
-#include "game/track/BlockScript.h"
+#include "game/track/SetShaderOffsets.h"
+#include "game/track/TranslationScript.h"
 
 namespace brisko::content {
 
@@ -76,16 +76,16 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
   MapTemplates t;
   const MapStyle* s = &style;
   auto train = [s](const char* name, bool green) {
-    return Template{name, false, [s, green](GameObject& root) {
-                      // The body is solid (its roof is walked on); the front zone ends the run.
-                      Box(root, {0, kTrainHeight / 2, kTrainLength / 2}, {kTrainWidth, kTrainHeight, kTrainLength},
-                          false);
-                      Zone(root, "Front", tags::kTrain, {0, (kTrainHeight - 0.5f) / 2, 0.25f},
-                           {kTrainWidth, kTrainHeight - 0.5f, 1.5f});
-                      SideZones(root, kTrainLength);
-                      Retire(root, kTrainLength);
-                      AttachTrainLook(root, *s, green);
-                    }};
+    return Template{
+        name, false, [s, green](GameObject& root) {
+          // The body is solid (its roof is walked on); the front zone ends the run.
+          Box(root, {0, kTrainHeight / 2, kTrainLength / 2}, {kTrainWidth, kTrainHeight, kTrainLength}, false);
+          Zone(root, "Front", tags::kTrain, {0, (kTrainHeight - 0.5f) / 2, 0.25f},
+               {kTrainWidth, kTrainHeight - 0.5f, 1.5f});
+          SideZones(root, kTrainLength);
+          Retire(root, kTrainLength);
+          AttachTrainLook(root, *s, green);
+        }};
   };
   t.red = train("Red Train", false);
   t.green = train("Green Train", true);
@@ -123,37 +123,37 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
   }
 
   // One material for the track: the curved-world bend follows its "_QOffset".
-  t.trackMaterial = engine::MakeMaterial({style.ground.r, style.ground.g, style.ground.b, 1},
-                                         engine::ProceduralTexture::Noise);
+  t.trackMaterial =
+      engine::MakeMaterial({style.ground.r, style.ground.g, style.ground.b, 1}, engine::ProceduralTexture::Noise);
   if (style.map != 0) t.trackMaterial->SetVector("_QOffset", style.curve);  // the first map sets it at run start
   engine::MaterialRef track = t.trackMaterial;
-  t.platform = Template{"Platform", true, [s, track](GameObject& root) {
-                          Box(root, {0, -0.5f, kPlatformLength / 2}, {3 * kLaneSpacing + 10, 1, kPlatformLength},
-                              false);
-                          GameObject* end = root.CreateChild(names::kSpwanPoint);
-                          end->transform().SetLocalPosition({0, 0, kPlatformLength});
-                          GameObject* marker = root.CreateChild("Recycle Marker");
-                          marker->transform().SetLocalPosition({0, 0, kPlatformLength});
-                          marker->AddComponent<DestroyPointOnPlatform>();
-                          // The bed under the rails, in short pieces so that the bend, which
-                          // moves vertices, curves it smoothly; it carries the track material.
-                          GameObject* bed = root.CreateChild("Track Bed");
-                          constexpr int kPieces = 8;
-                          for (int i = 0; i < kPieces; ++i) {
-                            auto* r = bed->AddComponent<engine::MeshRenderer>();
-                            r->mesh = engine::MeshKind::Box;
-                            r->size = {3 * kLaneSpacing + 10, 0.2f, kPlatformLength / kPieces};
-                            r->offset = {0, -0.12f, kPlatformLength / kPieces * (i + 0.5f)};
-                            r->sharedMaterial = track;
-                          }
-                          bed->AddComponent<SetShaderOffsets>();
-                          AttachPlatformLook(root, *s, kPlatformLength);
-                          // Each copy gets the next of four sceneries, so the loop of
-                          // platforms does not show the same street every 200 units.
-                          static int nextVariant = 0;
-                          BuildSceneryFor(root, *s, kPlatformLength, nextVariant++ % 4);
-                          AddSceneryMovers(root, *s);
-                        }};
+  t.platform =
+      Template{"Platform", true, [s, track](GameObject& root) {
+                 Box(root, {0, -0.5f, kPlatformLength / 2}, {3 * kLaneSpacing + 10, 1, kPlatformLength}, false);
+                 GameObject* end = root.CreateChild(names::kSpwanPoint);
+                 end->transform().SetLocalPosition({0, 0, kPlatformLength});
+                 GameObject* marker = root.CreateChild("Recycle Marker");
+                 marker->transform().SetLocalPosition({0, 0, kPlatformLength});
+                 marker->AddComponent<DestroyPointOnPlatform>();
+                 // The bed under the rails, in short pieces so that the bend, which
+                 // moves vertices, curves it smoothly; it carries the track material.
+                 GameObject* bed = root.CreateChild("Track Bed");
+                 constexpr int kPieces = 8;
+                 for (int i = 0; i < kPieces; ++i) {
+                   auto* r = bed->AddComponent<engine::MeshRenderer>();
+                   r->mesh = engine::MeshKind::Box;
+                   r->size = {3 * kLaneSpacing + 10, 0.2f, kPlatformLength / kPieces};
+                   r->offset = {0, -0.12f, kPlatformLength / kPieces * (i + 0.5f)};
+                   r->sharedMaterial = track;
+                 }
+                 bed->AddComponent<SetShaderOffsets>();
+                 AttachPlatformLook(root, *s, kPlatformLength);
+                 // Each copy gets the next of four sceneries, so the loop of
+                 // platforms does not show the same street every 200 units.
+                 static int nextVariant = 0;
+                 BuildSceneryFor(root, *s, kPlatformLength, nextVariant++ % 4);
+                 AddSceneryMovers(root, *s);
+               }};
   return t;
 }
 
@@ -254,8 +254,9 @@ void AddSceneryMovers(GameObject& platform, const MapStyle& style) {
     auto rig = std::make_shared<engine::RigDefinition>();
     rig->joints = {"Arm"};
     rig->rootJoint = -1;
-    rig->clips = {engine::RigClip{"Lower", 0.8f, false, true, {{0, {Vec3{0, 0, -80}}, {}}, {0.8f, {Vec3{0, 0, 0}}, {}}}},
-                  engine::RigClip{"Raise", 0.8f, false, true, {{0, {Vec3{0, 0, 0}}, {}}, {0.8f, {Vec3{0, 0, -80}}, {}}}}};
+    rig->clips = {
+        engine::RigClip{"Lower", 0.8f, false, true, {{0, {Vec3{0, 0, -80}}, {}}, {0.8f, {Vec3{0, 0, 0}}, {}}}},
+        engine::RigClip{"Raise", 0.8f, false, true, {{0, {Vec3{0, 0, 0}}, {}}, {0.8f, {Vec3{0, 0, -80}}, {}}}}};
     return std::shared_ptr<const engine::RigDefinition>(rig);
   }();
   GameObject* barrier = platform.CreateChild("Crossing Barrier");

@@ -34,8 +34,8 @@ const std::set<std::string> kMotion = {"anim", "audio", "tween"};
 
 // What each layer may include of the engine, besides itself.
 const std::map<std::string, std::set<std::string>>& EngineReach() {
-  static const std::set<std::string> kGameReach = {"core", "math", "physics", "anim", "audio", "tween",
-                                                   "gameservice", "ui", "render", "input"};
+  static const std::set<std::string> kGameReach = {"core",  "math",        "physics", "anim",   "audio",
+                                                   "tween", "gameservice", "ui",      "render", "input"};
   static const std::map<std::string, std::set<std::string>> reach = {
       {"math", {}},
       {"core", {"math"}},
@@ -105,9 +105,7 @@ std::vector<fs::path> SourcesUnder(const fs::path& dir) {
 }
 
 // The engine folder an "engine/..." include names, in the layers' terms.
-std::string EngineLayerOfInclude(const std::string& target) {
-  return LayerOf(fs::path(target));
-}
+std::string EngineLayerOfInclude(const std::string& target) { return LayerOf(fs::path(target)); }
 
 TEST(Layering, EveryIncludeStaysWithinItsLayer) {
   const fs::path root = BRISKO_SOURCE_DIR;

@@ -85,8 +85,8 @@ void Animation::Stop() { playing_ = nullptr; }
 bool Animation::IsPlaying(std::string_view clip) const {
   if (bound_ == clips && Find(clip)) return playing_ && playing_->info->name == clip;
   if (!HasClip(clip))
-    Debug::LogError(Where(*this) + (clips ? " has no clip '" : " has no clips; cannot check '") +
-                    std::string(clip) + "'");
+    Debug::LogError(Where(*this) + (clips ? " has no clip '" : " has no clips; cannot check '") + std::string(clip) +
+                    "'");
   return false;
 }
 

@@ -65,11 +65,10 @@ void Animator::Sync() {
   // so a content mistake costs one line, not one per frame.
   for (const AnimatorTransition& t : c.transitions) {
     if (t.from != kAnyState && !FindState(t.from))
-      Debug::LogError(Where(*this) + ": controller '" + c.name + "' has a transition from unknown state '" +
-                      t.from + "'");
-    if (!FindState(t.to))
-      Debug::LogError(Where(*this) + ": controller '" + c.name + "' has a transition to unknown state '" + t.to +
+      Debug::LogError(Where(*this) + ": controller '" + c.name + "' has a transition from unknown state '" + t.from +
                       "'");
+    if (!FindState(t.to))
+      Debug::LogError(Where(*this) + ": controller '" + c.name + "' has a transition to unknown state '" + t.to + "'");
     for (const AnimatorCondition& cond : t.conditions)
       if (!Declares(c.boolParameters, cond.parameter))
         Debug::LogError(Where(*this) + ": controller '" + c.name + "' has a condition on unknown bool parameter '" +
@@ -166,8 +165,8 @@ void Animator::SetFloat(std::string_view name, float value) {
     *p = value;
     return;
   }
-  Debug::LogError(Where(*this) + ": controller '" + bound_->name + "' has no float parameter '" +
-                  std::string(name) + "'");
+  Debug::LogError(Where(*this) + ": controller '" + bound_->name + "' has no float parameter '" + std::string(name) +
+                  "'");
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -179,8 +178,8 @@ bool Animator::GetBool(std::string_view name) const {
   } else if (Declares(controller->boolParameters, name)) {
     return false;
   }
-  Debug::LogError(Where(*this) + ": controller '" + controller->name + "' has no bool parameter '" +
-                  std::string(name) + "'");
+  Debug::LogError(Where(*this) + ": controller '" + controller->name + "' has no bool parameter '" + std::string(name) +
+                  "'");
   return false;
 }
 
@@ -207,8 +206,7 @@ void Animator::Play(std::string_view stateName) {
     EnterState(*s);
     return;
   }
-  Debug::LogError(Where(*this) + ": controller '" + bound_->name + "' has no state '" + std::string(stateName) +
-                  "'");
+  Debug::LogError(Where(*this) + ": controller '" + bound_->name + "' has no state '" + std::string(stateName) + "'");
 }
 
 }  // namespace engine

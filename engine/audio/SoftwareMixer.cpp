@@ -19,7 +19,8 @@ float CleanVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f)
 // Mixer, game thread
 
 SoftwareMixer::SoftwareMixer(int outputRate)
-    : outputRate_(outputRate > 0 ? outputRate : 48000), rampStep_(1.0f / (kRampSeconds * static_cast<float>(outputRate_))) {
+    : outputRate_(outputRate > 0 ? outputRate : 48000),
+      rampStep_(1.0f / (kRampSeconds * static_cast<float>(outputRate_))) {
   pending_.reserve(kQueueCapacity);
   released_.reserve(kQueueCapacity);
   live_.reserve(kQueueCapacity);

@@ -34,8 +34,7 @@ void BroadPhase::Clear() {
 }
 
 const BroadPhase::IdSlot* BroadPhase::FindId(uint32_t id) const {
-  auto it = std::lower_bound(ids_.begin(), ids_.end(), id,
-                             [](const IdSlot& e, uint32_t v) { return e.id < v; });
+  auto it = std::lower_bound(ids_.begin(), ids_.end(), id, [](const IdSlot& e, uint32_t v) { return e.id < v; });
   return it != ids_.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -46,8 +45,7 @@ const ColliderDesc* BroadPhase::Find(uint32_t id) const {
 
 bool BroadPhase::Add(const ColliderDesc& desc) {
   if (desc.id == kNoCollider) return false;
-  auto it = std::lower_bound(ids_.begin(), ids_.end(), desc.id,
-                             [](const IdSlot& e, uint32_t v) { return e.id < v; });
+  auto it = std::lower_bound(ids_.begin(), ids_.end(), desc.id, [](const IdSlot& e, uint32_t v) { return e.id < v; });
   if (it != ids_.end() && it->id == desc.id) return false;
   assert(std::isfinite(desc.box.min.z) && std::isfinite(desc.box.max.z));
 
@@ -92,8 +90,7 @@ bool BroadPhase::SetBox(uint32_t id, const Aabb& box) {
 }
 
 bool BroadPhase::Remove(uint32_t id) {
-  auto it = std::lower_bound(ids_.begin(), ids_.end(), id,
-                             [](const IdSlot& e, uint32_t v) { return e.id < v; });
+  auto it = std::lower_bound(ids_.begin(), ids_.end(), id, [](const IdSlot& e, uint32_t v) { return e.id < v; });
   if (it == ids_.end() || it->id != id) return false;
   const uint32_t slot = it->slot;
   const std::size_t index = sortedOfSlot_[slot];
@@ -105,8 +102,7 @@ bool BroadPhase::Remove(uint32_t id) {
   return true;
 }
 
-void BroadPhase::QueryOverlaps(const Aabb& box, QueryFilter filter,
-                               std::vector<uint32_t>& outIds) const {
+void BroadPhase::QueryOverlaps(const Aabb& box, QueryFilter filter, std::vector<uint32_t>& outIds) const {
   outIds.clear();
   ForEachOverlap(box, filter, [&outIds](const ColliderDesc& c) { outIds.push_back(c.id); });
 }

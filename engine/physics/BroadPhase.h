@@ -68,12 +68,12 @@ class BroadPhase {
   void EraseSorted(std::size_t index);
   void RecomputeLongest();
 
-  std::vector<ColliderDesc> sorted_;        // by (box.min.z, id)
-  std::vector<uint32_t> slotOfSorted_;      // parallel to sorted_
-  std::vector<uint32_t> sortedOfSlot_;      // slot -> index in sorted_, stable while live
+  std::vector<ColliderDesc> sorted_;    // by (box.min.z, id)
+  std::vector<uint32_t> slotOfSorted_;  // parallel to sorted_
+  std::vector<uint32_t> sortedOfSlot_;  // slot -> index in sorted_, stable while live
   std::vector<uint32_t> freeSlots_;
-  std::vector<IdSlot> ids_;                 // by id
-  float longestZ_ = 0;                      // upper bound of max.z - min.z over colliders
+  std::vector<IdSlot> ids_;  // by id
+  float longestZ_ = 0;       // upper bound of max.z - min.z over colliders
 };
 
 }  // namespace engine::physics

@@ -30,8 +30,11 @@ struct Ride {
 class Mover {
  public:
   Mover(const BroadPhase& world, const CharacterBody& body, const MoveSettings& settings)
-      : world_(world), half_(body.halfExtents), self_(body.selfId),
-        skin_(std::max(settings.skinWidth, 0.0f)), position_(body.position),
+      : world_(world),
+        half_(body.halfExtents),
+        self_(body.selfId),
+        skin_(std::max(settings.skinWidth, 0.0f)),
+        position_(body.position),
         swept_(Aabb::FromCenter(body.position, body.halfExtents)) {}
 
   Vec3 Position() const { return position_; }
@@ -73,8 +76,12 @@ class Mover {
   }
 
   Ride RideOn(const ColliderDesc& ramp, float slope) const {
-    return {true, slope, ramp.box.min.x - half_.x, ramp.box.max.x + half_.x,
-            ramp.box.min.z - half_.z, ramp.box.max.z - half_.z};
+    return {true,
+            slope,
+            ramp.box.min.x - half_.x,
+            ramp.box.max.x + half_.x,
+            ramp.box.min.z - half_.z,
+            ramp.box.max.z - half_.z};
   }
 
  private:
@@ -108,8 +115,7 @@ bool IsFloor(Face f) { return f == Face::PosY || f == Face::Slope; }
 
 }  // namespace
 
-MoveResult MoveCharacter(const BroadPhase& world, const CharacterBody& body, Vec3 delta,
-                         const MoveSettings& settings) {
+MoveResult MoveCharacter(const BroadPhase& world, const CharacterBody& body, Vec3 delta, const MoveSettings& settings) {
   Mover mover(world, body, settings);
   MoveResult result;
   auto touchFloor = [&result](const Contact& c) {
@@ -125,8 +131,7 @@ MoveResult MoveCharacter(const BroadPhase& world, const CharacterBody& body, Vec
     const Vec3 wanted = AlongRide(r, ride);
     // The first sweep runs for any non-zero delta: a press of a micron into the floor
     // must still find the floor, or a character standing still would flicker airborne.
-    if (wanted == Vec3::Zero() || (iteration > 0 && wanted.SqrLength() <= kMinMove * kMinMove))
-      break;
+    if (wanted == Vec3::Zero() || (iteration > 0 && wanted.SqrLength() <= kMinMove * kMinMove)) break;
     const float fraction = ride.active ? RideFraction(mover.Position(), wanted, ride) : 1.0f;
     const Vec3 seg = wanted * fraction;
     Contact c;

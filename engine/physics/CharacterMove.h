@@ -37,9 +37,9 @@ struct MoveResult {
   // The move was stopped from below by a floor (a box top or a ramp slope), or ended
   // snapped onto one.
   bool grounded = false;
-  uint8_t flags = 0;                 // CollisionFlags bits
-  uint32_t groundId = kNoCollider;   // the floor under the end position, else the last touched
-  Aabb swept;                        // bounds of every position the box passed through
+  uint8_t flags = 0;                // CollisionFlags bits
+  uint32_t groundId = kNoCollider;  // the floor under the end position, else the last touched
+  Aabb swept;                       // bounds of every position the box passed through
 };
 
 // Moves `body` by `delta` against the solid colliders of `world`; triggers never block.

@@ -88,8 +88,7 @@ class PhysicsSystem final : public WorldSystem {
     movers_.clear();
     for (uint32_t id = 0; id < entries_.size(); ++id) {
       const Entry& e = entries_[id];
-      if (e.collider && e.collider->continuous)
-        movers_.push_back({id, physics::Aabb::Union(e.prevBox, e.box)});
+      if (e.collider && e.collider->continuous) movers_.push_back({id, physics::Aabb::Union(e.prevBox, e.box)});
     }
     found_.clear();
     physics::FindTriggerContacts(broad_, movers_, found_);

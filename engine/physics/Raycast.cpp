@@ -12,8 +12,8 @@ namespace {
 constexpr float kFarthest = 1e6f;
 }  // namespace
 
-std::optional<RayHit> Raycast(const BroadPhase& world, Vec3 origin, Vec3 direction,
-                              float maxDistance, QueryFilter filter, uint32_t ignoreId) {
+std::optional<RayHit> Raycast(const BroadPhase& world, Vec3 origin, Vec3 direction, float maxDistance,
+                              QueryFilter filter, uint32_t ignoreId) {
   const Vec3 dir = direction.Normalized();
   if (dir.SqrLength() == 0 || !(maxDistance >= 0)) return std::nullopt;
   const float reach = std::min(maxDistance, kFarthest);
@@ -27,8 +27,7 @@ std::optional<RayHit> Raycast(const BroadPhase& world, Vec3 origin, Vec3 directi
     detail::FaceHit hit;
     if (!detail::ClipSegment(shape, seg, hit)) return;
     const float distance = hit.t * reach;
-    if (best && (distance > best->distance || (distance == best->distance && c.id > best->id)))
-      return;
+    if (best && (distance > best->distance || (distance == best->distance && c.id > best->id))) return;
     const Vec3 normal = hit.plane < 0 ? -dir : shape.planes[size_t(hit.plane)].n;
     best = RayHit{c.id, distance, origin + dir * distance, normal};
   });

@@ -20,8 +20,7 @@ struct RayHit {
 // Ramps are hit on their slope, not their bounding box. A collider containing the origin
 // is hit at distance 0. Equal distances go to the smaller id. `direction` need not be
 // normalised; a zero direction hits nothing.
-std::optional<RayHit> Raycast(const BroadPhase& world, Vec3 origin, Vec3 direction,
-                              float maxDistance, QueryFilter filter = QueryFilter::All,
-                              uint32_t ignoreId = kNoCollider);
+std::optional<RayHit> Raycast(const BroadPhase& world, Vec3 origin, Vec3 direction, float maxDistance,
+                              QueryFilter filter = QueryFilter::All, uint32_t ignoreId = kNoCollider);
 
 }  // namespace engine::physics

@@ -5,8 +5,7 @@
 
 namespace engine::physics {
 
-void FindTriggerContacts(const BroadPhase& world, std::span<const MoverSweep> movers,
-                         std::vector<ContactPair>& out) {
+void FindTriggerContacts(const BroadPhase& world, std::span<const MoverSweep> movers, std::vector<ContactPair>& out) {
   out.clear();
   for (const MoverSweep& m : movers) {
     world.ForEachOverlap(m.swept, QueryFilter::Triggers, [&](const ColliderDesc& c) {
@@ -20,8 +19,7 @@ void FindTriggerContacts(const BroadPhase& world, std::span<const MoverSweep> mo
 void NewContacts(std::span<const ContactPair> current, std::span<const ContactPair> previous,
                  std::vector<ContactPair>& out) {
   out.clear();
-  std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(),
-                      std::back_inserter(out));
+  std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(), std::back_inserter(out));
 }
 
 }  // namespace engine::physics

@@ -29,8 +29,7 @@ struct MoverSweep {
 // Clears `out`, then fills it with a (mover, trigger) pair for every trigger whose
 // bounding box overlaps a mover's swept bounds (closed intervals), sorted ascending with
 // no duplicates. A mover never pairs with itself. The order of `movers` does not matter.
-void FindTriggerContacts(const BroadPhase& world, std::span<const MoverSweep> movers,
-                         std::vector<ContactPair>& out);
+void FindTriggerContacts(const BroadPhase& world, std::span<const MoverSweep> movers, std::vector<ContactPair>& out);
 
 // Clears `out`, then fills it with the pairs of `current` missing from `previous`, both
 // sorted ascending: the contacts that began this step. Swapping the two arguments gives

@@ -190,8 +190,10 @@ PlatformAction PlatformInput::Handle(const SDL_Event& e, InputState* input) {
       const int now = AxisDirection(dir, v);
       if (now != dir && now != 0) {
         // SDL's y axis points down.
-        if (axis == SDL_CONTROLLER_AXIS_LEFTX) Press(input, now < 0 ? Key::Left : Key::Right);
-        else Press(input, now < 0 ? Key::Up : Key::Down);
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+          Press(input, now < 0 ? Key::Left : Key::Right);
+        else
+          Press(input, now < 0 ? Key::Up : Key::Down);
       }
       dir = now;
       return {};

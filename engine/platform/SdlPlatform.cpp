@@ -68,8 +68,10 @@ bool SdlPlatform::Open(const PlatformOptions& options, std::string& error) {
     Debug::Log("window: no vsync (" + SdlError() + ")");
 
   // A machine without gamepad support still plays with keys and pointer.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted_ = true;
-  else Debug::Log("window: no gamepads (" + SdlError() + ")");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    controllersStarted_ = true;
+  else
+    Debug::Log("window: no gamepads (" + SdlError() + ")");
 
   quit_ = false;
   fullscreen_ = false;

@@ -16,7 +16,7 @@ class World;
 
 struct PlatformOptions {
   std::string title;  // given by the app
-  int width = 540;   // window size in screen units; portrait, as on a phone
+  int width = 540;    // window size in screen units; portrait, as on a phone
   int height = 960;
   // Off for fixed-step runs: they should go as fast as they can, not at the screen's rate.
   bool vsync = true;

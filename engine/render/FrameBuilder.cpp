@@ -54,8 +54,8 @@ int UsablePage(int id) {
 
 // Appends a quad, joining the previous batch when it samples the same page and ends where
 // this quad starts.
-void PutQuad(FrameDescription& frame, std::vector<QuadBatch>& list, int page, const Vec3 (&corners)[4],
-             const UiQuad& q, const Color& c) {
+void PutQuad(FrameDescription& frame, std::vector<QuadBatch>& list, int page, const Vec3 (&corners)[4], const UiQuad& q,
+             const Color& c) {
   auto quadIndex = static_cast<uint32_t>(frame.quadVertices.size() / 4);
   if (!list.empty() && list.back().page == page && list.back().first + list.back().count == quadIndex)
     ++list.back().count;
@@ -142,8 +142,8 @@ void FrameBuilder::Add(FrameDescription& frame, const MeshRenderer& r, const Mat
   const FrameMaterial& mat = frame.materials[matSlot];
   Vec3 c0 = model.Column(0), c1 = model.Column(1), c2 = model.Column(2);
   float maxColumn = std::max({c0.Length(), c1.Length(), c2.Length()});
-  float radius =
-      std::min(meshes_.Radius(meshSlot) * maxColumn, 0.5f * std::sqrt(c0.SqrLength() + c1.SqrLength() + c2.SqrLength()));
+  float radius = std::min(meshes_.Radius(meshSlot) * maxColumn,
+                          0.5f * std::sqrt(c0.SqrLength() + c1.SqrLength() + c2.SqrLength()));
   Vec3 centre = model.Column(3);
   const View& v = frame.view;
   Vec3 cv = v.ToViewSpace(centre);
@@ -277,7 +277,8 @@ void FrameBuilder::LayOutQuads(World& world, FrameDescription& frame) {
           o += behind;
         }
         const Vec3 corners[4] = {o + right * (q.x0 + dx) + up * (q.y0 + dy), o + right * (q.x1 + dx) + up * (q.y0 + dy),
-                                 o + right * (q.x1 + dx) + up * (q.y1 + dy), o + right * (q.x0 + dx) + up * (q.y1 + dy)};
+                                 o + right * (q.x1 + dx) + up * (q.y1 + dy),
+                                 o + right * (q.x0 + dx) + up * (q.y1 + dy)};
         PutQuad(frame, frame.textBatches, UsablePage(q.texture), corners, q, c);
       }
     }

@@ -50,7 +50,7 @@ class FrameBuilder {
 
   MeshSet meshes_;
   std::vector<std::pair<const Material*, uint32_t>> materialTable_;  // open addressing
-  std::vector<float> instances_;  // kInstanceFloats per renderer met, before sorting
+  std::vector<float> instances_;                                     // kInstanceFloats per renderer met, before sorting
   std::vector<DrawItem> items_, shadowItems_;
   std::vector<const TextMesh*> texts_;
   std::vector<UiQuad> glyphs_;

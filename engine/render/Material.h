@@ -17,13 +17,13 @@ namespace engine {
 // Textures drawn by code at start-up; no image files.
 enum class ProceduralTexture : uint8_t {
   None,
-  Checker,      // two-tone squares
-  Stripes,      // horizontal bands
-  Windows,      // a row of lit windows on a train's flank
-  Bricks,       // building walls
-  Planks,       // sleepers of a rail track
-  Noise,        // soft grain (snow, gravel)
-  Glow,         // radial falloff, for halos
+  Checker,  // two-tone squares
+  Stripes,  // horizontal bands
+  Windows,  // a row of lit windows on a train's flank
+  Bricks,   // building walls
+  Planks,   // sleepers of a rail track
+  Noise,    // soft grain (snow, gravel)
+  Glow,     // radial falloff, for halos
 };
 
 // A surface look. Shared materials are held by shared_ptr: every renderer holding the

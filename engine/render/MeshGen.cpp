@@ -187,23 +187,15 @@ MeshData GenerateMesh(MeshKind kind, const MeshShape& shape) {
   Builder b(out);
   const float h = 0.5f;
   switch (kind) {
-    case MeshKind::Box:
-      Box(b);
-      break;
-    case MeshKind::Ramp:
-      Ramp(b, shape.rampLow);
-      break;
+    case MeshKind::Box: Box(b); break;
+    case MeshKind::Ramp: Ramp(b, shape.rampLow); break;
     case MeshKind::Cylinder:
       Lathe(b, {{{0, -h, 0, -1, 0}, {h, -h, 0, -1, 0}},
                 {{h, -h, 1, 0, 0}, {h, h, 1, 0, 1}},
                 {{h, h, 0, 1, 0}, {0, h, 0, 1, 0}}});
       break;
-    case MeshKind::Sphere:
-      Sphere(b, 1);
-      break;
-    case MeshKind::Capsule:
-      Sphere(b, std::max(shape.capsuleAspect, 1.0f));
-      break;
+    case MeshKind::Sphere: Sphere(b, 1); break;
+    case MeshKind::Capsule: Sphere(b, std::max(shape.capsuleAspect, 1.0f)); break;
     case MeshKind::CoinDisc: {
       // A recessed face inside a raised rim on both sides, turned about z.
       const float face = 0.3f, inner = 0.36f, lip = 0.42f;
@@ -219,17 +211,13 @@ MeshData GenerateMesh(MeshKind kind, const MeshShape& shape) {
             true);
       break;
     }
-    case MeshKind::Quad:
-      b.Quad({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1});
-      break;
+    case MeshKind::Quad: b.Quad({-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}, {0, 0, -1}); break;
     case MeshKind::Cone: {
       Vec3 side = Vec3{1, 0.5f, 0}.Normalized();  // (radial, axial) for radius 0.5 over height 1
       Lathe(b, {{{0, -h, 0, -1, 0}, {h, -h, 0, -1, 0}}, {{h, -h, side.x, side.y, 0}, {0, h, side.x, side.y, 1}}});
       break;
     }
-    case MeshKind::Torus:
-      Torus(b);
-      break;
+    case MeshKind::Torus: Torus(b); break;
   }
   return out;
 }

@@ -32,15 +32,13 @@ void MeshSet::Add(MeshData data) {
 uint32_t MeshSet::SlotOf(const MeshRenderer& r, const Mat4& model) const {
   if (static_cast<int>(r.mesh) >= kKindCount) return static_cast<uint32_t>(MeshKind::Box);
   switch (r.mesh) {
-    case MeshKind::Ramp:
-      return rampBase_ + static_cast<uint32_t>(RampVariant(r.rampLow));
+    case MeshKind::Ramp: return rampBase_ + static_cast<uint32_t>(RampVariant(r.rampLow));
     case MeshKind::Capsule: {
       float wide = std::max(model.Column(0).Length(), model.Column(2).Length());
       float tall = model.Column(1).Length();
       return capsuleBase_ + static_cast<uint32_t>(CapsuleVariant(wide > 0 ? tall / wide : 1));
     }
-    default:
-      return static_cast<uint32_t>(r.mesh);
+    default: return static_cast<uint32_t>(r.mesh);
   }
 }
 

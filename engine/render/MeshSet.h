@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/render/MeshGen.h"
-#include "engine/render/RenderMath.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderMath.h"
 
 namespace engine::render {
 

@@ -25,8 +25,9 @@ void BuildMipChain(int width, int height, const std::vector<uint8_t>& rgba, std:
           unsigned sum = 0;
           for (int dy = 0; dy < sy; ++dy)
             for (int dx = 0; dx < sx; ++dx) {
-              const size_t at = (static_cast<size_t>(y * sy + dy) * static_cast<size_t>(w) +
-                                 static_cast<size_t>(x * sx + dx)) * 4 + static_cast<size_t>(ch);
+              const size_t at =
+                  (static_cast<size_t>(y * sy + dy) * static_cast<size_t>(w) + static_cast<size_t>(x * sx + dx)) * 4 +
+                  static_cast<size_t>(ch);
               sum += (*src)[at];
             }
           const unsigned n = static_cast<unsigned>(sx * sy);

@@ -144,29 +144,14 @@ TexturePixels GenerateTexture(ProceduralTexture kind, int size) {
       float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
       Texel c;
       switch (kind) {
-        case ProceduralTexture::Checker:
-          c = Checker(u, v);
-          break;
-        case ProceduralTexture::Stripes:
-          c = Stripes(u, v);
-          break;
-        case ProceduralTexture::Windows:
-          c = Windows(u, v);
-          break;
-        case ProceduralTexture::Bricks:
-          c = Bricks(u, v, x, y);
-          break;
-        case ProceduralTexture::Planks:
-          c = Planks(u, v, x, y);
-          break;
-        case ProceduralTexture::Noise:
-          c = Noise(u, v, x, y);
-          break;
-        case ProceduralTexture::Glow:
-          c = Glow(u, v);
-          break;
-        case ProceduralTexture::None:
-          break;
+        case ProceduralTexture::Checker: c = Checker(u, v); break;
+        case ProceduralTexture::Stripes: c = Stripes(u, v); break;
+        case ProceduralTexture::Windows: c = Windows(u, v); break;
+        case ProceduralTexture::Bricks: c = Bricks(u, v, x, y); break;
+        case ProceduralTexture::Planks: c = Planks(u, v, x, y); break;
+        case ProceduralTexture::Noise: c = Noise(u, v, x, y); break;
+        case ProceduralTexture::Glow: c = Glow(u, v); break;
+        case ProceduralTexture::None: break;
       }
       uint8_t* p = &t.rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
       p[0] = Byte(c.r);

@@ -60,16 +60,11 @@ float Evaluate(Ease ease, float t) {
   if (!(t > 0)) return 0;
   if (t >= 1) return 1;
   switch (ease) {
-    case Ease::Linear:
-      return t;
-    case Ease::EaseInQuad:
-      return t * t;
-    case Ease::EaseOutQuad:
-      return t * (2 - t);
-    case Ease::EaseInOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::EaseInBack:
-      return t * t * ((kBack + 1) * t - kBack);
+    case Ease::Linear: return t;
+    case Ease::EaseInQuad: return t * t;
+    case Ease::EaseOutQuad: return t * (2 - t);
+    case Ease::EaseInOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::EaseInBack: return t * t * ((kBack + 1) * t - kBack);
     case Ease::EaseOutBack: {
       const float u = t - 1;
       return 1 + u * u * ((kBack + 1) * u + kBack);

@@ -14,8 +14,8 @@ void Button::AddListener(Component* target, std::string method, std::optional<st
 
 bool Button::Press() {
   if (!gameObject()->activeInHierarchy() || !interactable) {
-    Debug::LogError("button '" + gameObject()->name() + "' is not " +
-                    (interactable ? "active" : "interactable") + "; the press is ignored");
+    Debug::LogError("button '" + gameObject()->name() + "' is not " + (interactable ? "active" : "interactable") +
+                    "; the press is ignored");
     return false;
   }
   Ref<Component> self = this;
@@ -54,17 +54,10 @@ Button::State Button::state() const {
 const std::string& Button::StateSprite() const {
   const std::string* s = &normalSprite;
   switch (state()) {
-    case State::Highlighted:
-      s = &highlightedSprite;
-      break;
-    case State::Pressed:
-      s = &pressedSprite;
-      break;
-    case State::Disabled:
-      s = &disabledSprite;
-      break;
-    case State::Normal:
-      break;
+    case State::Highlighted: s = &highlightedSprite; break;
+    case State::Pressed: s = &pressedSprite; break;
+    case State::Disabled: s = &disabledSprite; break;
+    case State::Normal: break;
   }
   return s->empty() ? normalSprite : *s;
 }

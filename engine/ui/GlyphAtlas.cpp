@@ -214,7 +214,8 @@ GlyphAtlas& GlyphAtlasFor(std::string_view font) {
   static auto* others = new std::map<std::string, std::unique_ptr<GlyphAtlas>, std::less<>>();
   if (font.empty() || font == fallback->fontPath()) return *fallback;
   auto it = others->find(font);
-  if (it == others->end()) it = others->emplace(std::string(font), std::make_unique<GlyphAtlas>(std::string(font))).first;
+  if (it == others->end())
+    it = others->emplace(std::string(font), std::make_unique<GlyphAtlas>(std::string(font))).first;
   return *it->second;
 }
 
@@ -274,7 +275,7 @@ void AppendTextQuads(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, 
   float blockHeight = (LineCount(utf8) - 1) * lineStep + (ascender - descender);
 
   int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
-  float top = row == 0 ? box.y + box.height
+  float top = row == 0   ? box.y + box.height
               : row == 1 ? box.y + box.height * 0.5f + blockHeight * 0.5f
                          : box.y + blockHeight;
   float baseline = std::round(top - ascender);

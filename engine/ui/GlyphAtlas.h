@@ -28,9 +28,9 @@ std::string_view DefaultFontPath();
 class GlyphAtlas {
  public:
   struct Glyph {
-    int texture = -1;  // alpha page id; -1 when there is nothing to draw (a space)
+    int texture = -1;                         // alpha page id; -1 when there is nothing to draw (a space)
     int x = 0, y = 0, width = 0, height = 0;  // texels on the page, from its top left
-    float left = 0, top = 0;  // pen on the baseline to the bitmap's top-left, y up, pixels
+    float left = 0, top = 0;                  // pen on the baseline to the bitmap's top-left, y up, pixels
     float advance = 0;
     uint32_t index = 0;  // the font's glyph number
   };

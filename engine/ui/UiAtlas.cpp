@@ -10,8 +10,7 @@
 namespace engine {
 namespace ui {
 
-ShelfPacker::ShelfPacker(int width, int height, int gap)
-    : width_(width), height_(height), gap_(gap), nextY_(gap) {}
+ShelfPacker::ShelfPacker(int width, int height, int gap) : width_(width), height_(height), gap_(gap), nextY_(gap) {}
 
 bool ShelfPacker::Insert(int w, int h, int& x, int& y) {
   if (w <= 0 || h <= 0) return false;
@@ -38,7 +37,7 @@ bool ShelfPacker::Insert(int w, int h, int& x, int& y) {
 namespace {
 
 constexpr int kSpritePageSize = 1024;
-constexpr int kSpriteGap = 0;    // each sprite carries its own extruded edge instead
+constexpr int kSpriteGap = 0;  // each sprite carries its own extruded edge instead
 constexpr int kSpriteExtrude = 1;
 
 struct Registry {

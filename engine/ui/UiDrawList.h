@@ -55,7 +55,6 @@ inline constexpr int kTextAlignRight = 2;
 // at the anchor point: horizontally per `alignment`, vertically the middle of the block of
 // lines. The renderer maps the space into the world. Does nothing (logged once) without a
 // font.
-void BuildTextQuads(std::string_view utf8, float pixelSize, Color color, int alignment,
-                    std::vector<UiQuad>& out);
+void BuildTextQuads(std::string_view utf8, float pixelSize, Color color, int alignment, std::vector<UiQuad>& out);
 
 }  // namespace engine

@@ -5,17 +5,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Time.h"
+#include "game/core/AnimationNames.h"
 #include "game/core/Game.h"
+#include "game/core/LogMarkers.h"
 #include "game/core/ObjectPoolingManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/Require.h"
-#include "game/screens/GamePlayGUI.h"
 #include "game/core/SceneObjectNames.h"
-#include "game/core/AnimationNames.h"
-#include "game/core/LogMarkers.h"
 #include "game/core/SoundFxManager.h"
+#include "game/screens/GamePlayGUI.h"
 
 namespace brisko {
 

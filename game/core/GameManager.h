@@ -5,11 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
-#include "engine/audio/Audio.h"
 #include "engine/math/Vec.h"
 
 namespace engine {

@@ -1,5 +1,5 @@
-#include "game/core/Require.h"
 #include "game/runner/CameraFollowScript.h"
+#include "game/core/Require.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

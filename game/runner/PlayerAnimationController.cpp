@@ -1,12 +1,12 @@
-#include "game/core/Require.h"
 #include "game/runner/PlayerAnimationController.h"
+#include "game/core/Require.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
+#include "game/core/AnimationNames.h"
 #include "game/core/Game.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
-#include "game/core/AnimationNames.h"
 
 namespace brisko {
 

@@ -5,14 +5,14 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "game/core/AnimationNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/Require.h"
+#include "game/core/SoundFxManager.h"
+#include "game/core/Tags.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/screens/GamePlayGUI.h"
-#include "game/core/Tags.h"
-#include "game/core/AnimationNames.h"
-#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 

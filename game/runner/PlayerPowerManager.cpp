@@ -3,25 +3,25 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "game/core/AnimationNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSpeed.h"
 #include "game/core/Require.h"
+#include "game/core/SceneObjectNames.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/track/PowerUpGenerator.h"
 #include "game/track/UpperCoinsScript.h"
-#include "game/core/SceneObjectNames.h"
-#include "game/core/AnimationNames.h"
 
 namespace brisko {
 
 ENGINE_DEFINE_METHODS(PlayerPowerManager, engine::Component, ENGINE_OP(PlayerPowerManager, EnableMagnet),
                       ENGINE_OP(PlayerPowerManager, DisableMagnet), ENGINE_OP(PlayerPowerManager, EnableSlowTime),
-                      ENGINE_OP(PlayerPowerManager, DisableSlowTime1),
-                      ENGINE_OP(PlayerPowerManager, DisableSlowTime2), ENGINE_OP(PlayerPowerManager, EnableJetPack),
-                      ENGINE_OP(PlayerPowerManager, DisableJetPack), ENGINE_OP(PlayerPowerManager, EnableBadBone),
-                      ENGINE_OP(PlayerPowerManager, DisableBadBone), ENGINE_OP(PlayerPowerManager, resetRunAnim))
+                      ENGINE_OP(PlayerPowerManager, DisableSlowTime1), ENGINE_OP(PlayerPowerManager, DisableSlowTime2),
+                      ENGINE_OP(PlayerPowerManager, EnableJetPack), ENGINE_OP(PlayerPowerManager, DisableJetPack),
+                      ENGINE_OP(PlayerPowerManager, EnableBadBone), ENGINE_OP(PlayerPowerManager, DisableBadBone),
+                      ENGINE_OP(PlayerPowerManager, resetRunAnim))
 
 namespace {
 float Duration() { return static_cast<float>(GameManager::instance->powerDuration); }

@@ -8,15 +8,15 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/core/AnimationNames.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
+#include "game/core/LogMarkers.h"
 #include "game/core/Require.h"
+#include "game/core/SceneObjectNames.h"
+#include "game/core/SoundFxManager.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerPowerManager.h"
-#include "game/core/SceneObjectNames.h"
-#include "game/core/AnimationNames.h"
-#include "game/core/LogMarkers.h"
-#include "game/core/SoundFxManager.h"
 
 namespace brisko {
 
@@ -49,8 +49,8 @@ void PlayerScript::Start() {
 }
 
 void PlayerScript::KeyboardCommands() {
-  using engine::Input::GetKeyDown;
   using engine::Key;
+  using engine::Input::GetKeyDown;
   if (GetKeyDown(Key::A) || GetKeyDown(Key::Left))
     LeftSwiped();
   else if (GetKeyDown(Key::D) || GetKeyDown(Key::Right))

@@ -4,13 +4,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/core/AnimationNames.h"
 #include "game/core/Format.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/Require.h"
-#include "game/runner/PlayerScript.h"
 #include "game/core/SceneObjectNames.h"
-#include "game/core/AnimationNames.h"
+#include "game/runner/PlayerScript.h"
 
 namespace brisko {
 
@@ -88,12 +88,16 @@ void SwipeControl::Swiped(SwipeDirection swipedDirection) {
     case SwipeDirection::Up: runner.UpSwiped(); break;
     case SwipeDirection::Down: runner.DownSwiped(); break;
     case SwipeDirection::Left:
-      if (invertDirection) runner.RightSwiped();
-      else runner.LeftSwiped();
+      if (invertDirection)
+        runner.RightSwiped();
+      else
+        runner.LeftSwiped();
       break;
     case SwipeDirection::Right:
-      if (invertDirection) runner.LeftSwiped();
-      else runner.RightSwiped();
+      if (invertDirection)
+        runner.LeftSwiped();
+      else
+        runner.RightSwiped();
       break;
   }
 }

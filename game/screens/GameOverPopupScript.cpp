@@ -5,8 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Game.h"
-#include "game/screens/GamePlayGUI.h"
 #include "game/core/SceneObjectNames.h"
+#include "game/screens/GamePlayGUI.h"
 
 namespace brisko {
 
@@ -24,6 +24,8 @@ void GameOverPopupScript::RestartButtonClicked() {
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
 }
 
-void GameOverPopupScript::MainMenuButtonClicked() { engine::SceneManager::LoadScene(std::string_view(names::kMainMenuScene)); }
+void GameOverPopupScript::MainMenuButtonClicked() {
+  engine::SceneManager::LoadScene(std::string_view(names::kMainMenuScene));
+}
 
 }  // namespace brisko

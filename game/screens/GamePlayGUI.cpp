@@ -6,18 +6,18 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/core/PlayerPrefs.h"
 #include "game/core/Format.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSpeed.h"
+#include "game/core/LogMarkers.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/Require.h"
-#include "game/runner/PlayerScript.h"
 #include "game/core/SceneObjectNames.h"
-#include "game/core/LogMarkers.h"
+#include "game/runner/PlayerScript.h"
 
 namespace brisko {
 

@@ -1,8 +1,8 @@
 #include "game/screens/MenuStub.h"
 
 #include "engine/core/Input.h"
-#include "engine/core/World.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/World.h"
 #include "game/core/PrefKeys.h"
 
 namespace brisko {
@@ -11,8 +11,7 @@ ENGINE_DEFINE_METHODS(MenuStub, engine::Component, ENGINE_OP(MenuStub, Play))
 
 void MenuStub::Update() {
   using engine::Input::GetKeyDown;
-  if (engine::Input::GetMouseButtonDown(0) || GetKeyDown(engine::Key::Return) || GetKeyDown(engine::Key::Space))
-    Play();
+  if (engine::Input::GetMouseButtonDown(0) || GetKeyDown(engine::Key::Return) || GetKeyDown(engine::Key::Space)) Play();
 }
 
 void MenuStub::Play() {

@@ -14,11 +14,16 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool ParseItem(std::string_view word, ItemType& out) {
-  if (word == "None") out = ItemType::None;
-  else if (word == "Train") out = ItemType::Train;
-  else if (word == "SlantTrain") out = ItemType::SlantTrain;
-  else if (word == "Barigade") out = ItemType::Barigade;
-  else return false;
+  if (word == "None")
+    out = ItemType::None;
+  else if (word == "Train")
+    out = ItemType::Train;
+  else if (word == "SlantTrain")
+    out = ItemType::SlantTrain;
+  else if (word == "Barigade")
+    out = ItemType::Barigade;
+  else
+    return false;
   return true;
 }
 
@@ -67,13 +72,15 @@ bool ParseBlockLayouts(std::string_view text, std::vector<BlockLayout>& out, std
     size_t start = 0;
     while (true) {
       size_t bar = line.find('|', start);
-      std::string_view part = Trim(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+      std::string_view part =
+          Trim(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
       if (lane > 2) return fail("more than three lanes (expected left | centre | right)");
       if (part.empty()) return fail("lane " + std::to_string(lane + 1) + " is empty");
       size_t s = 0;
       while (true) {
         size_t comma = part.find(',', s);
-        std::string_view word = Trim(part.substr(s, comma == std::string_view::npos ? std::string_view::npos : comma - s));
+        std::string_view word =
+            Trim(part.substr(s, comma == std::string_view::npos ? std::string_view::npos : comma - s));
         ItemType item;
         if (!ParseItem(word, item))
           return fail("unknown item '" + std::string(word) + "' (expected None, Train, SlantTrain or Barigade)");

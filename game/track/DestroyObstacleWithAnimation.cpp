@@ -9,7 +9,9 @@ ENGINE_DEFINE_METHODS(DestroyObstacleWithAnimation, engine::Component,
                       ENGINE_OP(DestroyObstacleWithAnimation, PlayReverseAnimtion),
                       ENGINE_OP(DestroyObstacleWithAnimation, DeactivateObject))
 
-void DestroyObstacleWithAnimation::OnEnable() { InvokeRepeating(&DestroyObstacleWithAnimation::CheckForCameraPosition, 1, 1); }
+void DestroyObstacleWithAnimation::OnEnable() {
+  InvokeRepeating(&DestroyObstacleWithAnimation::CheckForCameraPosition, 1, 1);
+}
 
 void DestroyObstacleWithAnimation::CheckForCameraPosition() {
   if (!BehindCamera(*this)) return;

@@ -3,7 +3,7 @@
 namespace brisko {
 
 void PlayOnObstacle(engine::GameObject* target, ObstacleAnimationTarget& cache, const std::string& stateName,
-                           float speed, bool keepSpeed) {
+                    float speed, bool keepSpeed) {
   if (!target) return;
   if (auto* a = target->GetComponent<engine::Animator>())
     cache.animator = a;

@@ -18,6 +18,6 @@ struct ObstacleAnimationTarget {
 
 // `speed` 1 or -1 sets the playback direction; `keepSpeed` leaves it as it is.
 void PlayOnObstacle(engine::GameObject* target, ObstacleAnimationTarget& cache, const std::string& stateName,
-                           float speed, bool keepSpeed);
+                    float speed, bool keepSpeed);
 
 }  // namespace brisko

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/core/Require.h"
+#include "game/core/SceneObjectNames.h"
 #include "game/track/BlockManager.h"
 #include "game/track/CameraWatch.h"
 #include "game/track/PowerUpGenerator.h"
-#include "game/core/SceneObjectNames.h"
 
 namespace brisko {
 

@@ -1,6 +1,5 @@
 #include "game/track/PlayAnimationScript.h"
 
-
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(PlayAnimationScript, engine::Component)

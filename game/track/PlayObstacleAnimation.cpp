@@ -4,7 +4,8 @@
 
 namespace brisko {
 
-ENGINE_DEFINE_METHODS(PlayObstacleAnimation, engine::Component, ENGINE_OP(PlayObstacleAnimation, CheckForCameraPosition),
+ENGINE_DEFINE_METHODS(PlayObstacleAnimation, engine::Component,
+                      ENGINE_OP(PlayObstacleAnimation, CheckForCameraPosition),
                       ENGINE_OP(PlayObstacleAnimation, PlayAnim))
 
 void PlayObstacleAnimation::OnEnable() { InvokeRepeating(&PlayObstacleAnimation::CheckForCameraPosition, 1, 0.2f); }

@@ -1,6 +1,5 @@
 #include "game/track/RotationScript.h"
 
-
 namespace brisko {
 
 ENGINE_DEFINE_NO_METHODS(RotationScript, engine::Component)

@@ -1,5 +1,5 @@
-#include "game/core/Require.h"
 #include "game/track/SetShaderOffsets.h"
+#include "game/core/Require.h"
 
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"

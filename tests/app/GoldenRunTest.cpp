@@ -56,7 +56,8 @@ TEST_P(GoldenRun, SnapshotsMatchTheRecording) {
   const fs::path expected = kGolden / (GetParam() + ".jsonl");
   const std::string args = ArgsOf(script);
   ASSERT_FALSE(args.empty()) << script << " does not start with '# args:'";
-  const fs::path out = fs::temp_directory_path() / ("brisko-golden-" + std::to_string(::getpid()) + "-" + GetParam() + ".jsonl");
+  const fs::path out =
+      fs::temp_directory_path() / ("brisko-golden-" + std::to_string(::getpid()) + "-" + GetParam() + ".jsonl");
   const std::string cmd = std::string(BRISKO_BINARY) + " --headless --prefs :memory:" + args + " --script " +
                           script.string() + " --dump " + out.string();
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -72,8 +72,7 @@ TEST(OptionsParse, ValueFlagsAcceptBothSpellings) {
       {"--seconds", "1e-3", [](const Options& o) { EXPECT_DOUBLE_EQ(o.seconds.value_or(-1), 0.001); }},
       {"--frames", "9223372036854775807",
        [](const Options& o) { EXPECT_EQ(o.frames, std::numeric_limits<int64_t>::max()); }},
-      {"--script", "runs/jump twice.txt",
-       [](const Options& o) { EXPECT_EQ(o.scriptPath, "runs/jump twice.txt"); }},
+      {"--script", "runs/jump twice.txt", [](const Options& o) { EXPECT_EQ(o.scriptPath, "runs/jump twice.txt"); }},
       // Only the first '=' separates the flag from its value.
       {"--script", "a=b.txt", [](const Options& o) { EXPECT_EQ(o.scriptPath, "a=b.txt"); }},
       {"--dump", "-", [](const Options& o) { EXPECT_EQ(o.dumpPath, "-"); }},
@@ -97,8 +96,8 @@ TEST(OptionsParse, SwitchesAndAFullCommandLine) {
   EXPECT_TRUE(Parse({"-h"}).opts.help);
   EXPECT_TRUE(Parse({"--help"}).opts.help);
 
-  Parsed p = Parse({"--headless", "--verbose", "--scene", "1", "--seed=42", "--fixed-dt", "0.016",
-                    "--frames=600", "--script", "jump.txt", "--dump", "-", "--prefs=:memory:"});
+  Parsed p = Parse({"--headless", "--verbose", "--scene", "1", "--seed=42", "--fixed-dt", "0.016", "--frames=600",
+                    "--script", "jump.txt", "--dump", "-", "--prefs=:memory:"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_TRUE(p.opts.headless);
   EXPECT_TRUE(p.opts.verbose);
@@ -188,10 +187,12 @@ TEST(OptionsParse, FailureLeavesTheOptionsUntouched) {
 
 TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
   const std::string help = UsageText();
-  for (const char* word : {"-h", "--help", "--headless", "--verbose", "--scene", "--seed", "--fixed-dt",
-                           "--seconds", "--frames", "--script", "--dump", "--prefs", ":memory:",
-                           "--screenshot-dir", "--test-blocks", "--stats", "down", "up", "key", "message", "click",
-                           "dump", "@ClassName", "\"Main Camera\"", "#"}) {
+  for (const char* word :
+       {"-h",         "--help",           "--headless",    "--verbose", "--scene",    "--seed",
+        "--fixed-dt", "--seconds",        "--frames",      "--script",  "--dump",     "--prefs",
+        ":memory:",   "--screenshot-dir", "--test-blocks", "--stats",   "down",       "up",
+        "key",        "message",          "click",         "dump",      "@ClassName", "\"Main Camera\"",
+        "#"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (const char* key : {"Left", "Right", "Up", "Down", "A", "D", "W", "S", "K", "Escape", "Space", "Return"})

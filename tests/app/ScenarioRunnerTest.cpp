@@ -35,8 +35,8 @@ class ScenarioRunnerTest : public ::testing::Test {
   // Runs brisko with `args`; returns its exit status, with stderr in `errors`.
   int Run(const std::string& args, std::string* errors = nullptr) {
     fs::path err = dir / "stderr.txt";
-    std::string cmd = std::string(BRISKO_BINARY) + " " + args + " 2>" + err.string() + " >" +
-                      (dir / "stdout.txt").string();
+    std::string cmd =
+        std::string(BRISKO_BINARY) + " " + args + " 2>" + err.string() + " >" + (dir / "stdout.txt").string();
     int status = std::system(cmd.c_str());
     if (errors) *errors = Read(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

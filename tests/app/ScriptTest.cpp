@@ -89,9 +89,9 @@ TEST(ScriptParse, ReadsEveryVerb) {
 
 TEST(ScriptParse, KeyNamesComeOutInTheirListedSpelling) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Left", "Left"},     {"right", "Right"}, {"UP", "Up"},         {"dOwN", "Down"},
-      {"a", "A"},           {"D", "D"},         {"w", "W"},           {"s", "S"},
-      {"k", "K"},           {"escape", "Escape"}, {"SPACE", "Space"}, {"return", "Return"},
+      {"Left", "Left"}, {"right", "Right"},   {"UP", "Up"},       {"dOwN", "Down"},
+      {"a", "A"},       {"D", "D"},           {"w", "W"},         {"s", "S"},
+      {"k", "K"},       {"escape", "Escape"}, {"SPACE", "Space"}, {"return", "Return"},
   };
   for (const auto& [written, canonical] : cases) {
     const auto events = MustParse("1 key " + written);

@@ -18,9 +18,8 @@ namespace {
 class TrackScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("brisko-track-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("brisko-track-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -30,8 +29,8 @@ class TrackScript : public ::testing::Test {
     return p.string();
   }
   // Runs a headless run; returns its snapshots.
-  std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds,
-                        int* status = nullptr, std::string* errors = nullptr) {
+  std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds, int* status = nullptr,
+                        std::string* errors = nullptr) {
     std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed 3 --fixed-dt 0.0166667 --prefs " +
                       (dir / "prefs.db").string() + " --seconds " + std::to_string(seconds) + " --test-blocks " +
                       Write("blocks.txt", blocks) + " --script " + Write("script.txt", script) + " --dump " +
@@ -104,8 +103,8 @@ TEST_F(TrackScript, SmallBarricadeIsClearedByAJumpAndKillsARoll) {
       script += std::string("0.3 key ") + c.key + "\n3 dump\n";
       std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
                         " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
-                        Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) +
-                        " --script " + Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
+                        Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) + " --script " +
+                        Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
       ASSERT_EQ(std::system(cmd.c_str()), 0);
       std::ifstream in(dir / "o.jsonl");
       std::string first, line, lastLine;

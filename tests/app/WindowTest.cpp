@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,8 +129,8 @@ class WindowTest : public ::testing::Test {
   RunResult Run(const std::string& env, const std::string& args) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
     const bool windowed = args.find("--headless") == std::string::npos;
-    const std::string cmd = "env " + (windowed ? SanitizerEnv() : "") + "SDL_AUDIODRIVER=dummy " + env + " " + BRISKO_BINARY + " " +
-                            args + " >" + out.string() + " 2>" + err.string();
+    const std::string cmd = "env " + (windowed ? SanitizerEnv() : "") + "SDL_AUDIODRIVER=dummy " + env + " " +
+                            BRISKO_BINARY + " " + args + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
   }
@@ -163,8 +163,8 @@ TEST_F(WindowTest, WithoutAWindowOrGlTheRunStopsWithOneClearLine) {
     const char* line;
   };
   const Case cases[] = {
-      {"dummy", "brisko: no OpenGL ES 3.0 context: "},          // windows, but no GL
-      {"no-such-driver", "brisko: cannot open a window: "},     // no window at all
+      {"dummy", "brisko: no OpenGL ES 3.0 context: "},       // windows, but no GL
+      {"no-such-driver", "brisko: cannot open a window: "},  // no window at all
   };
   for (const Case& c : cases) {
     RunResult r = Run(std::string("SDL_VIDEODRIVER=") + c.driver, std::string(kFixed) + "--frames 5");
@@ -233,8 +233,8 @@ TEST_F(WindowTest, StatsTellFrameTimesDrawsAndMemoryWhenTheRunEnds) {
     const char* l = line.c_str();
     int n = 0;
     double d[4];
-    if (std::sscanf(l, "stats: %d frames, frame time median %lf ms, p99 %lf ms, max %lf ms", &n, &d[0], &d[1],
-                    &d[2]) == 4)
+    if (std::sscanf(l, "stats: %d frames, frame time median %lf ms, p99 %lf ms, max %lf ms", &n, &d[0], &d[1], &d[2]) ==
+        4)
       frames = n, median = d[0], p99 = d[1], max = d[2];
     int i[3];
     if (std::sscanf(l, "stats: %d draws a frame (at most %d), %d triangles", &i[0], &i[1], &i[2]) == 3)
@@ -279,8 +279,8 @@ TEST_F(WindowTest, AWindowWithoutARunLengthStaysUntilClosedAndThenWritesItsLastS
   // SDL turns a termination signal into the same quit event as closing the window. The
   // wait for the first frame is bounded so that a run that never starts still ends.
   const fs::path err = dir / "stderr.txt", dump = dir / "out.jsonl";
-  const std::string cmd = "env " + SanitizerEnv() + "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " +
-                          BRISKO_BINARY + " " + kFixed + "--verbose --dump " + dump.string() + " 2>" + err.string() +
+  const std::string cmd = "env " + SanitizerEnv() + "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen " + BRISKO_BINARY +
+                          " " + kFixed + "--verbose --dump " + dump.string() + " 2>" + err.string() +
                           " & pid=$!; i=0; while ! grep -q 'first frame' " + err.string() +
                           " && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done; kill -TERM $pid; wait $pid";
   const int status = std::system(cmd.c_str());
@@ -293,12 +293,13 @@ TEST_F(WindowTest, AWindowWithoutARunLengthStaysUntilClosedAndThenWritesItsLastS
 
 TEST_F(WindowTest, WithoutASoundDeviceTheGameRunsSilent) {
   SKIP_WITHOUT_OFFSCREEN_GL();
-  RunResult r = Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver",
-                    std::string(kFixed) + "--frames 3 --dump -");
+  RunResult r =
+      Run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=no-such-driver", std::string(kFixed) + "--frames 3 --dump -");
   EXPECT_EQ(r.status, 0) << r.err;
   nlohmann::json last = nlohmann::json::parse(Lines(r.out).back());
   bool told = false;
-  for (const auto& line : last["log"]) told = told || line.get<std::string>().find("running silent") != std::string::npos;
+  for (const auto& line : last["log"])
+    told = told || line.get<std::string>().find("running silent") != std::string::npos;
   EXPECT_TRUE(told) << last["log"];
 }
 
@@ -353,9 +354,10 @@ class WindowPictures : public WindowTest {
  protected:
   // A run on one known block: a train in the centre lane, 30 units ahead of the runner.
   std::optional<Picture> Shot(const std::string& name, const std::string& extraScript) {
-    fs::path blocks = Write("blocks.txt",
-                            "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
-                            "| None,None,None,None,None,None,None,None,None\n");
+    fs::path blocks =
+        Write("blocks.txt",
+              "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+              "| None,None,None,None,None,None,None,None,None\n");
     fs::path script = Write(name + ".txt", "0.2 down 270 300\n0.25 up 270 300\n" + extraScript + "0.6 key K\n");
     fs::path shots = dir / name;
     RunResult r = RunOffscreen(std::string(kFixed) + "--frames 40 --test-blocks " + blocks.string() +
@@ -380,7 +382,8 @@ TEST_F(WindowPictures, TheRunShowsSkyTrackTrainAndScore) {
   });
   EXPECT_GT(livery, 0.3);
   // The score, white on the sky in the top left.
-  double white = Share(*p, 0.08, 0.07, 0.35, 0.16, [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
+  double white =
+      Share(*p, 0.08, 0.07, 0.35, 0.16, [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
   EXPECT_GT(white, 0.02);
 }
 

@@ -102,16 +102,16 @@ TEST_F(RunInterface, PanelsHoldTheirButtonsAndTheResultsPairLabelsWithValues) {
     EXPECT_NEAR(Centre(RectOf("PausedTitle")).x, Centre(card).x, 0.5f);
 
     RectTransform::Rect popup = RectOf("GameOverPopup");
-    for (const char* b : {"RestartButton", "MenuButton", "LeaderboardButton", "CoinsScore", "DistanceScore",
-                          "HighscoreValue"})
+    for (const char* b :
+         {"RestartButton", "MenuButton", "LeaderboardButton", "CoinsScore", "DistanceScore", "HighscoreValue"})
       EXPECT_TRUE(Inside(RectOf(b), popup)) << b << " at " << s.x;
     struct Row {
       const char* label;
       const char* value;
     };
     float lastY = 1e9f;
-    for (Row row : {Row{"CoinsLabel", "CoinsScore"}, Row{"DistanceLabel", "DistanceScore"},
-                    Row{"BestLabel", "HighscoreValue"}}) {
+    for (Row row :
+         {Row{"CoinsLabel", "CoinsScore"}, Row{"DistanceLabel", "DistanceScore"}, Row{"BestLabel", "HighscoreValue"}}) {
       Vec2 l = Centre(RectOf(row.label)), v = Centre(RectOf(row.value));
       EXPECT_NEAR(l.y, v.y, 0.5f) << row.value;
       EXPECT_LT(l.x, v.x) << row.value;

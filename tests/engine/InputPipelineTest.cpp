@@ -88,9 +88,7 @@ class InputPipeline : public ::testing::Test {
     for (const Step& s : steps) {
       InputState& in = world.input();
       switch (s.op) {
-        case Op::Down:
-          in.pointerWentDown = in.pointerHeld = true;
-          break;
+        case Op::Down: in.pointerWentDown = in.pointerHeld = true; break;
         case Op::Up:
           in.pointerCameUp = true;
           in.pointerHeld = false;
@@ -99,14 +97,9 @@ class InputPipeline : public ::testing::Test {
           in.pointerWentDown = in.pointerCameUp = true;
           in.pointerHeld = false;
           break;
-        case Op::LoseFocus:
-          in.pointerHeld = false;
-          break;
-        case Op::Move:
-          in.pointerMoved = true;
-          break;
-        case Op::Hold:
-          break;
+        case Op::LoseFocus: in.pointerHeld = false; break;
+        case Op::Move: in.pointerMoved = true; break;
+        case Op::Hold: break;
       }
       if (s.op != Op::Hold && s.op != Op::LoseFocus) in.pointerPosition = s.at;
       world.Frame(1.0f / 60);
@@ -127,7 +120,9 @@ TEST_F(InputPipeline, APressTheInterfaceTakesGoesNoFurtherUntilItComesUp) {
     S seen;
   };
   const Case cases[] = {
-      {"a tap on the button clicks it, in frame step 1", {{Op::Down, kOnButton}, {Op::Up, kOnButton}}, {"click@events"}},
+      {"a tap on the button clicks it, in frame step 1",
+       {{Op::Down, kOnButton}, {Op::Up, kOnButton}},
+       {"click@events"}},
       {"a tap within one frame", {{Op::Tap, kOnButton}}, {"click@events"}},
       {"beside the button the sign has the press, then the game",
        {{Op::Down, kOnSignBeside}, {Op::Up, kOnSignBeside}},

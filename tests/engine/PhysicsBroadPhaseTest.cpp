@@ -34,8 +34,7 @@ std::vector<uint32_t> Sorted(std::vector<uint32_t> v) {
   return v;
 }
 
-std::vector<uint32_t> BruteForce(const std::map<uint32_t, ColliderDesc>& all, const Aabb& box,
-                                 QueryFilter filter) {
+std::vector<uint32_t> BruteForce(const std::map<uint32_t, ColliderDesc>& all, const Aabb& box, QueryFilter filter) {
   std::vector<uint32_t> ids;
   for (const auto& [id, c] : all)
     if (PassesFilter(c, filter) && c.box.Overlaps(box)) ids.push_back(id);
@@ -131,8 +130,8 @@ TEST(PhysicsBroadPhase, QueriesMatchBruteForceThroughEdits) {
       const float x = rng.Grid(-4, 4), y = rng.Grid(-1, 4), z = scene.baseZ + rng.Grid(0, 600);
       const uint32_t size = rng.Below(20);
       const float length = size == 0 ? rng.Grid(50, 200) : size < 4 ? rng.Grid(5, 20) : rng.Grid(0.25f, 2);
-      ColliderDesc c = Box(id, {x, y, z}, {x + rng.Grid(0.25f, 3), y + rng.Grid(0.25f, 3), z + length},
-                           rng.Below(3) == 0);
+      ColliderDesc c =
+          Box(id, {x, y, z}, {x + rng.Grid(0.25f, 3), y + rng.Grid(0.25f, 3), z + length}, rng.Below(3) == 0);
       if (rng.Below(8) == 0) {
         c.kind = ShapeKind::Ramp;
         c.rampLow = rng.Grid(0, 1);
@@ -208,11 +207,11 @@ TEST(PhysicsBroadPhase, TouchingBoxesOverlap) {
     bool hit;
   };
   const Case cases[] = {
-      {{{1, 0, 0}, {2, 1, 1}}, true},            // face to face in x
-      {{{0, 1, 0}, {1, 2, 1}}, true},            // in y
-      {{{0, 0, 1}, {1, 1, 2}}, true},            // in z, past the collider's far end
-      {{{0, 0, -1}, {1, 1, 0}}, true},           // in z, before its near end
-      {{{1, 1, 1}, {2, 2, 2}}, true},            // corner to corner
+      {{{1, 0, 0}, {2, 1, 1}}, true},                    // face to face in x
+      {{{0, 1, 0}, {1, 2, 1}}, true},                    // in y
+      {{{0, 0, 1}, {1, 1, 2}}, true},                    // in z, past the collider's far end
+      {{{0, 0, -1}, {1, 1, 0}}, true},                   // in z, before its near end
+      {{{1, 1, 1}, {2, 2, 2}}, true},                    // corner to corner
       {{{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}, true},  // a point inside
       {{{0, 0, 1.0001f}, {1, 1, 2}}, false},
       {{{1.0001f, 0, 0}, {2, 1, 1}}, false},

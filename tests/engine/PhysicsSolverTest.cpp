@@ -20,9 +20,7 @@ ColliderDesc Box(uint32_t id, Vec3 min, Vec3 max, bool trigger = false) {
   return {id, {min, max}, ShapeKind::Box, trigger, 0};
 }
 
-ColliderDesc Ramp(uint32_t id, Vec3 min, Vec3 max, float low) {
-  return {id, {min, max}, ShapeKind::Ramp, false, low};
-}
+ColliderDesc Ramp(uint32_t id, Vec3 min, Vec3 max, float low) { return {id, {min, max}, ShapeKind::Ramp, false, low}; }
 
 // Centre of the character resting at skin distance on a floor of height `top`.
 Vec3 StandingOn(float top, float x = 0, float z = 0) { return {x, top + kHalf.y + kSkin, z}; }
@@ -92,8 +90,8 @@ TEST(PhysicsCharacter, AnyDownwardPressKeepsAStandingCharacterGrounded) {
     float gap;  // between the character's bottom and the floor
     float dy;
   };
-  const Case cases[] = {{0, -1e-7f},     {0, -0.005f},       {0, -3},
-                        {kSkin, -1e-7f}, {kSkin, -0.004f},   {kSkin, -kSkin},
+  const Case cases[] = {{0, -1e-7f},     {0, -0.005f},           {0, -3},
+                        {kSkin, -1e-7f}, {kSkin, -0.004f},       {kSkin, -kSkin},
                         {kSkin, -0.5f},  {kSkin * 0.5f, -0.02f}, {kSkin * 0.99f, -1e-3f}};
   // Whatever the previous move reported: the press alone must find the floor.
   for (const Case& c : cases) {
@@ -161,12 +159,15 @@ TEST(PhysicsCharacter, WallStopsTheMoveAndTheRestSlidesAlongIt) {
   const float y = StandingOn(0).y;
   const Case cases[] = {
       {"head-on", Box(2, {-3, 0, 5}, {3, 4, 6}), {0, -0.01f, 8}, {0, y, 5 - kHalf.z - kSkin}},
-      {"diagonal into a wall across the lane", Box(2, {-3, 0, 5}, {3, 4, 6}), {1.5f, -0.01f, 8},
+      {"diagonal into a wall across the lane",
+       Box(2, {-3, 0, 5}, {3, 4, 6}),
+       {1.5f, -0.01f, 8},
        {1.5f, y, 5 - kHalf.z - kSkin}},
-      {"diagonal into a wall along the track", Box(2, {1, 0, -5}, {2, 4, 50}), {2, -0.01f, 7},
+      {"diagonal into a wall along the track",
+       Box(2, {1, 0, -5}, {2, 4, 50}),
+       {2, -0.01f, 7},
        {1 - kHalf.x - kSkin, y, 7}},
-      {"backwards into a wall", Box(2, {-3, 0, -6}, {3, 4, -5}), {0, -0.01f, -9},
-       {0, y, -5 + kHalf.z + kSkin}},
+      {"backwards into a wall", Box(2, {-3, 0, -6}, {3, 4, -5}), {0, -0.01f, -9}, {0, y, -5 + kHalf.z + kSkin}},
   };
   for (const Case& c : cases) {
     BroadPhase world;
@@ -187,8 +188,7 @@ TEST(PhysicsCharacter, FastMovesNeverTunnelThroughThinWalls) {
     float stepZ;
     float lateral;
   };
-  const Case cases[] = {{1, 10, 0}, {1, 10, 0.7f}, {0.05f, 10, 0}, {0.05f, 10, -1},
-                        {1, 37, 0}, {0.001f, 10, 0}};
+  const Case cases[] = {{1, 10, 0}, {1, 10, 0.7f}, {0.05f, 10, 0}, {0.05f, 10, -1}, {1, 37, 0}, {0.001f, 10, 0}};
   const float wallZ = 40;
   for (const Case& c : cases) {
     for (float start : {0.0f, 3.3f, 7.71f, 9.59f, 29.58f}) {
@@ -203,8 +203,7 @@ TEST(PhysicsCharacter, FastMovesNeverTunnelThroughThinWalls) {
         body.position = r.position;
         body.grounded = r.grounded;
       }
-      EXPECT_NEAR(body.position.z, wallZ - kHalf.z - kSkin, 1e-4f)
-          << "thickness " << c.thickness << " start " << start;
+      EXPECT_NEAR(body.position.z, wallZ - kHalf.z - kSkin, 1e-4f) << "thickness " << c.thickness << " start " << start;
     }
   }
 }
@@ -262,8 +261,8 @@ TEST(PhysicsCharacter, StepsOntoLowEdgesButNotHighOnes) {
     bool climbed;
   };
   const float step = MoveSettings{}.stepOffset;
-  for (const Case c : {Case{0.05f, true}, Case{0.2f, true}, Case{step - 0.01f, true},
-                       Case{step + 0.02f, false}, Case{1, false}}) {
+  for (const Case c :
+       {Case{0.05f, true}, Case{0.2f, true}, Case{step - 0.01f, true}, Case{step + 0.02f, false}, Case{1, false}}) {
     BroadPhase world;
     AddGround(world);
     world.Add(Box(2, {-3, 0, 5}, {3, c.height, 30}));
@@ -375,8 +374,7 @@ TEST(PhysicsCharacter, RampNearEdgeIsClimbedOnlyWithinTheStepOffset) {
 TEST(PhysicsCharacter, StandingOnARampDoesNotSlideDown) {
   RampScene scene;
   const float z = 15;
-  CharacterBody body{{0, SurfaceTopAt(scene.ramp, z + kHalf.z) + kHalf.y + kSkin, z}, kHalf, true,
-                     kNoCollider};
+  CharacterBody body{{0, SurfaceTopAt(scene.ramp, z + kHalf.z) + kHalf.y + kSkin, z}, kHalf, true, kNoCollider};
   for (int frame = 0; frame < 60; ++frame) {
     const MoveResult r = MoveCharacter(scene.world, body, {0, -0.02f, 0});
     ASSERT_TRUE(r.grounded);
@@ -409,8 +407,7 @@ TEST(PhysicsCharacter, RampSideIsAWallAsHighAsTheSlopeThere) {
 TEST(PhysicsCharacter, LeavingTheRampSidewaysEndsTheClimb) {
   RampScene scene;
   const float z = 12;
-  const CharacterBody body{{0, SurfaceTopAt(scene.ramp, z + kHalf.z) + kHalf.y + kSkin, z}, kHalf,
-                           true, kNoCollider};
+  const CharacterBody body{{0, SurfaceTopAt(scene.ramp, z + kHalf.z) + kHalf.y + kSkin, z}, kHalf, true, kNoCollider};
   // Off the ramp's side after 1.65 of x; the forward motion after that must not keep
   // lifting the character above the slope's height at the point it left.
   const MoveResult r = MoveCharacter(scene.world, body, {3, 0, 6});
@@ -483,8 +480,7 @@ TEST(PhysicsCharacter, TriggersAndItsOwnColliderDoNotBlock) {
   AddGround(world);
   world.Add(Box(5, {-3, 0, 3}, {3, 3, 4}, /*trigger=*/true));
   world.Add(Box(6, StandingOn(0) - kHalf, StandingOn(0) + kHalf));  // the character's own box
-  const MoveResult r =
-      MoveCharacter(world, {StandingOn(0), kHalf, true, /*selfId=*/6}, {0, -0.01f, 8});
+  const MoveResult r = MoveCharacter(world, {StandingOn(0), kHalf, true, /*selfId=*/6}, {0, -0.01f, 8});
   EXPECT_NEAR(r.position.z, 8, 1e-5f);
   EXPECT_EQ(r.flags, CollidedBelow);
 }
@@ -529,12 +525,12 @@ TEST(PhysicsShapes, RampSolidIsTheVolumeUnderItsSlope) {
     bool overlaps;
   };
   const Overlap overlaps[] = {
-      {{{0.5f, 2.7f, 9}, {1, 3, 12}}, false},        // over the low end, above the slope there
-      {{{0.5f, 2.7f, 9}, {1, 3, 13.4f}}, true},      // its far corner dips under the slope
-      {{{0.5f, 3.5f, 14}, {1, 4, 15}}, true},        // resting exactly on the slope
-      {{{0.5f, 4.5f, 19}, {1, 6, 21}}, true},        // over the high end
-      {{{0.5f, 5.01f, 19}, {1, 6, 21}}, false},      // above the top
-      {{{0.5f, 0, 12}, {1, 1.5f, 13}}, true},        // inside, near the bottom
+      {{{0.5f, 2.7f, 9}, {1, 3, 12}}, false},    // over the low end, above the slope there
+      {{{0.5f, 2.7f, 9}, {1, 3, 13.4f}}, true},  // its far corner dips under the slope
+      {{{0.5f, 3.5f, 14}, {1, 4, 15}}, true},    // resting exactly on the slope
+      {{{0.5f, 4.5f, 19}, {1, 6, 21}}, true},    // over the high end
+      {{{0.5f, 5.01f, 19}, {1, 6, 21}}, false},  // above the top
+      {{{0.5f, 0, 12}, {1, 1.5f, 13}}, true},    // inside, near the bottom
   };
   for (const Overlap& o : overlaps)
     EXPECT_EQ(ShapeOverlaps(ramp, o.box), o.overlaps) << o.box.min.y << " " << o.box.max.z;
@@ -542,9 +538,9 @@ TEST(PhysicsShapes, RampSolidIsTheVolumeUnderItsSlope) {
 
 TEST(PhysicsShapes, DegenerateRampsAreBoxes) {
   const ColliderDesc cases[] = {
-      Ramp(1, {0, 0, 0}, {1, 3, 10}, 3),   // low edge at the top: flat
-      Ramp(2, {0, 0, 0}, {1, 3, 10}, 7),   // low edge above the box: clamped, flat
-      Ramp(3, {0, 0, 5}, {1, 3, 5}, 0),    // no length
+      Ramp(1, {0, 0, 0}, {1, 3, 10}, 3),  // low edge at the top: flat
+      Ramp(2, {0, 0, 0}, {1, 3, 10}, 7),  // low edge above the box: clamped, flat
+      Ramp(3, {0, 0, 5}, {1, 3, 5}, 0),   // no length
   };
   for (const ColliderDesc& c : cases) {
     EXPECT_EQ(SurfaceTopAt(c, c.box.min.z), 3) << c.id;
@@ -564,12 +560,12 @@ TEST(PhysicsTriggers, FastMoveCollectsCoinsBetweenItsStartAndEnd) {
     float x, z;  // near corner
   };
   const Coin coins[] = {
-      {10, -0.5f, 4.5f},         // passed over mid-move
-      {11, -0.5f, -0.3f},        // overlapping at the start
+      {10, -0.5f, 4.5f},          // passed over mid-move
+      {11, -0.5f, -0.3f},         // overlapping at the start
       {12, -0.5f, 10 + kHalf.z},  // near face touching the end box's far face
-      {13, -0.5f, 14.5f},        // ahead of the end
-      {14, 2, 4.5f},             // in the next lane
-      {15, -0.5f, 29.5f},        // behind the wall
+      {13, -0.5f, 14.5f},         // ahead of the end
+      {14, 2, 4.5f},              // in the next lane
+      {15, -0.5f, 29.5f},         // behind the wall
   };
   for (const Coin& c : coins) world.Add(Box(c.id, {c.x, 0.5f, c.z}, {c.x + 1, 1.5f, c.z + 1}, true));
   world.Add(Box(2, {-3, 0, 25}, {3, 4, 26}));
@@ -592,7 +588,7 @@ TEST(PhysicsTriggers, ContactsAreSortedUniqueAndNeverWithSolidsOrSelf) {
   BroadPhase world;
   world.Add(Box(1, {0, 0, 0}, {1, 1, 1}, true));
   world.Add(Box(2, {0, 0, 2}, {1, 1, 3}, true));
-  world.Add(Box(3, {0, 0, 4}, {1, 1, 5}));  // solid
+  world.Add(Box(3, {0, 0, 4}, {1, 1, 5}));        // solid
   world.Add(Box(9, {0, 0, 0}, {1, 1, 5}, true));  // a moving trigger, e.g. a magnet field
   const MoverSweep movers[] = {
       {9, {{0, 0, 0}, {1, 1, 5}}},

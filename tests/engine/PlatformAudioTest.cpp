@@ -107,8 +107,8 @@ TEST(PlatformAudioTest, TheLimiterKeepsLoudSumsInsideFullScale) {
     float in, low, high;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, 0.0f},   {0.5f, 0.5f, 0.5f},   {0.75f, 0.75f, 0.75f}, {-0.6f, -0.6f, -0.6f},
-      {1.0f, 0.9f, 0.99f},  {4.0f, 0.99f, 1.0f},  {-24.0f, -1.0f, -0.99f},
+      {0.0f, 0.0f, 0.0f},  {0.5f, 0.5f, 0.5f},  {0.75f, 0.75f, 0.75f},   {-0.6f, -0.6f, -0.6f},
+      {1.0f, 0.9f, 0.99f}, {4.0f, 0.99f, 1.0f}, {-24.0f, -1.0f, -0.99f},
   };
   for (const Case& c : cases) {
     const float y = SoftwareMixer::SoftLimit(c.in);

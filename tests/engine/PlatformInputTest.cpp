@@ -82,9 +82,9 @@ TEST(PlatformInputTest, MousePositionsAreDrawablePixelsFromTheBottomLeft) {
     float wantX, wantY;
   };
   const Case cases[] = {
-      {540, 960, 540, 960, 0, 0, 0.5f, 959.5f},        // top-left pixel of the window
-      {540, 960, 540, 960, 539, 959, 539.5f, 0.5f},    // bottom-right
-      {540, 960, 1080, 1920, 0, 0, 1.0f, 1919.0f},     // hi-DPI: two drawable pixels a unit
+      {540, 960, 540, 960, 0, 0, 0.5f, 959.5f},      // top-left pixel of the window
+      {540, 960, 540, 960, 539, 959, 539.5f, 0.5f},  // bottom-right
+      {540, 960, 1080, 1920, 0, 0, 1.0f, 1919.0f},   // hi-DPI: two drawable pixels a unit
       {540, 960, 1080, 1920, 270, 480, 541.0f, 959.0f},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,7 @@ TEST(PlatformInputTest, TheFirstFingerIsThePointerAndItsMouseEchoIsIgnored) {
   EXPECT_FLOAT_EQ(in.pointerPosition.y, 1440.0f);
 
   in.BeginFrame();
-  p.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), &in);   // a second finger: not the pointer
+  p.Handle(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), &in);  // a second finger: not the pointer
   p.Handle(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), &in);
   p.Handle(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f), &in);
   EXPECT_FALSE(in.pointerWentDown);
@@ -160,11 +160,20 @@ TEST(PlatformInputTest, KeysMapByPositionAndRepeatsAreNotPresses) {
     const char* want;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_LEFT, "Left"},     {SDL_SCANCODE_RIGHT, "Right"},   {SDL_SCANCODE_UP, "Up"},
-      {SDL_SCANCODE_DOWN, "Down"},     {SDL_SCANCODE_A, "A"},           {SDL_SCANCODE_D, "D"},
-      {SDL_SCANCODE_W, "W"},           {SDL_SCANCODE_S, "S"},           {SDL_SCANCODE_K, "K"},
-      {SDL_SCANCODE_ESCAPE, "Escape"}, {SDL_SCANCODE_SPACE, "Space"},   {SDL_SCANCODE_RETURN, "Return"},
-      {SDL_SCANCODE_KP_ENTER, "Return"}, {SDL_SCANCODE_Q, ""},
+      {SDL_SCANCODE_LEFT, "Left"},
+      {SDL_SCANCODE_RIGHT, "Right"},
+      {SDL_SCANCODE_UP, "Up"},
+      {SDL_SCANCODE_DOWN, "Down"},
+      {SDL_SCANCODE_A, "A"},
+      {SDL_SCANCODE_D, "D"},
+      {SDL_SCANCODE_W, "W"},
+      {SDL_SCANCODE_S, "S"},
+      {SDL_SCANCODE_K, "K"},
+      {SDL_SCANCODE_ESCAPE, "Escape"},
+      {SDL_SCANCODE_SPACE, "Space"},
+      {SDL_SCANCODE_RETURN, "Return"},
+      {SDL_SCANCODE_KP_ENTER, "Return"},
+      {SDL_SCANCODE_Q, ""},
   };
   for (const Case& c : cases) {
     PlatformInput p;
@@ -192,9 +201,12 @@ TEST(PlatformInputTest, GamepadButtonsAreArrowKeys) {
     const char* want;
   };
   const Case cases[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
-      {SDL_CONTROLLER_BUTTON_A, "Up"},           {SDL_CONTROLLER_BUTTON_START, "Escape"},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
+      {SDL_CONTROLLER_BUTTON_A, "Up"},
+      {SDL_CONTROLLER_BUTTON_START, "Escape"},
       {SDL_CONTROLLER_BUTTON_Y, ""},
   };
   for (const Case& c : cases) {
@@ -221,9 +233,8 @@ TEST(PlatformInputTest, TheStickPressesOnceEachTimeItIsPushedPastTheDeadZone) {
       {SDL_CONTROLLER_AXIS_LEFTX, 0.6f, "Right"},  // a new push
       {SDL_CONTROLLER_AXIS_LEFTX, -0.7f, "Left"},  // straight across
       {SDL_CONTROLLER_AXIS_LEFTY, -0.8f, "Up"},    // SDL's y points down
-      {SDL_CONTROLLER_AXIS_LEFTY, 0.0f, ""},
-      {SDL_CONTROLLER_AXIS_LEFTY, 0.8f, "Down"},
-      {SDL_CONTROLLER_AXIS_RIGHTX, 1.0f, ""},      // the right stick is not used
+      {SDL_CONTROLLER_AXIS_LEFTY, 0.0f, ""},      {SDL_CONTROLLER_AXIS_LEFTY, 0.8f, "Down"},
+      {SDL_CONTROLLER_AXIS_RIGHTX, 1.0f, ""},  // the right stick is not used
   };
   PlatformInput p;
   for (const Step& s : steps) {

@@ -99,11 +99,11 @@ TEST_F(FrameBuilderTest, SharedMeshAndMaterialDrawAsOneBatchWhoseInstancesAreIts
 
 TEST_F(FrameBuilderTest, OnlyEnabledVisibleRenderersOfThisWorldAreDrawn) {
   MaterialRef m = engine::MakeMaterial({1, 1, 1, 1});
-  Put({0, 0, 20}, m);                                   // drawn
-  Put({0, 0, 20}, m)->enabled = false;                  // switched off
-  Put({0, 0, 20}, m)->gameObject()->SetActive(false);   // object inactive
-  Put({0, 0, 20}, nullptr);                             // no material
-  MeshRenderer* behind = Put({0, 0, -60}, m);           // behind the camera
+  Put({0, 0, 20}, m);                                  // drawn
+  Put({0, 0, 20}, m)->enabled = false;                 // switched off
+  Put({0, 0, 20}, m)->gameObject()->SetActive(false);  // object inactive
+  Put({0, 0, 20}, nullptr);                            // no material
+  MeshRenderer* behind = Put({0, 0, -60}, m);          // behind the camera
   behind->castShadow = false;
   engine::World other;  // a second world's renderers are not this one's
   other.CreateObject("Elsewhere")->AddComponent<MeshRenderer>()->sharedMaterial = m;

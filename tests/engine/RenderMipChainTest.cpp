@@ -36,8 +36,8 @@ TEST(RenderMipChain, HalvesEachSideDownToOneTexel) {
 
 TEST(RenderMipChain, AveragesEachChannelOfTheCoveredTexels) {
   // 2x2: one channel at a time so a mixed-up channel or texel shows.
-  const std::vector<uint8_t> px = {0, 10, 255, 1,  1, 20, 255, 2,  //
-                                   2, 30, 0, 3,    4, 41, 0, 4};
+  const std::vector<uint8_t> px = {0, 10, 255, 1, 1, 20, 255, 2,  //
+                                   2, 30, 0,   3, 4, 41, 0,   4};
   std::vector<MipLevel> levels;
   BuildMipChain(2, 2, px, levels);
   ASSERT_EQ(levels.size(), 1u);

@@ -12,7 +12,7 @@ namespace {
 // 1/16 s is exact in binary, so a move of 0.5 s ends on its 8th frame without drift.
 constexpr float kDt = 1.0f / 16;
 
-constexpr Ease kAllEases[] = {Ease::Linear,      Ease::EaseInQuad,  Ease::EaseOutQuad,  Ease::EaseInOutQuad,
+constexpr Ease kAllEases[] = {Ease::Linear,     Ease::EaseInQuad,  Ease::EaseOutQuad,  Ease::EaseInOutQuad,
                               Ease::EaseInBack, Ease::EaseOutBack, Ease::EaseInOutBack};
 
 class TweenTest : public ::testing::Test {

@@ -31,7 +31,7 @@ class UiInput : public ::testing::Test {
     GameObject* root = world.CreateObject("Canvas");
     root->AddComponent<Canvas>();
     clicks = root->AddComponent<Clicks>();
-    ok = MakeButton(root, "OkButton", "Ok", {0, 0});       // 220..320 x 430..530
+    ok = MakeButton(root, "OkButton", "Ok", {0, 0});           // 220..320 x 430..530
     back = MakeButton(root, "BackButton", "Back", {0, -200});  // 220..320 x 230..330
   }
 
@@ -47,16 +47,10 @@ class UiInput : public ::testing::Test {
 
   bool Send(Ev e, Vec2 p) {
     switch (e) {
-      case Ev::Down:
-        held_ = true;
-        return UiPointer(world, true, false, true, p);
-      case Ev::Hold:
-        return UiPointer(world, false, false, true, p);
-      case Ev::Up:
-        held_ = false;
-        return UiPointer(world, false, true, false, p);
-      case Ev::Move:
-        return UiPointer(world, false, false, held_, p);
+      case Ev::Down: held_ = true; return UiPointer(world, true, false, true, p);
+      case Ev::Hold: return UiPointer(world, false, false, true, p);
+      case Ev::Up: held_ = false; return UiPointer(world, false, true, false, p);
+      case Ev::Move: return UiPointer(world, false, false, held_, p);
     }
     return false;
   }

@@ -38,10 +38,16 @@ TEST(UiUtf8, DecodesAndReplacesEachMalformedSequenceOnce) {
       {"three bytes, Chinese", "\xE4\xB8\xAD\xE6\x96\x87", U"\u4E2D\u6587"},
       {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
       {"highest code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
-      {"stray continuation", "a\x80" "b", {U'a', R, U'b'}},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       {U'a', R, U'b'}},
       {"invalid lead bytes", "\xFF\xFE", {R, R}},
       {"cut off at the end", "ab\xE4\xB8", {U'a', U'b', R}},
-      {"cut off by ASCII", "\xE4\xB8" "A", {R, U'A'}},
+      {"cut off by ASCII",
+       "\xE4\xB8"
+       "A",
+       {R, U'A'}},
       {"overlong slash", "\xC0\xAF", {R, R}},
       {"overlong three bytes", "\xE0\x80\xAF", {R, R, R}},
       {"surrogate", "\xED\xA0\x80", {R, R, R}},
@@ -73,7 +79,7 @@ TEST_F(UiFont, GlyphsArePackedOnceWithoutOverlapAndPagesGrow) {
   uint32_t version = GetUiTexture(a->texture)->version;
   EXPECT_EQ(atlas.Get(U'A', 24), a);
   EXPECT_EQ(GetUiTexture(a->texture)->version, version);  // nothing new to upload
-  EXPECT_NE(atlas.Get(U'A', 32), a);                       // another size, another glyph
+  EXPECT_NE(atlas.Get(U'A', 32), a);                      // another size, another glyph
 
   std::vector<Box> boxes;
   std::u32string text;
@@ -231,9 +237,9 @@ TEST_F(UiFont, InterfaceTextAlignsInItsRectangleAndShrinksToFit) {
     TextAnchor anchor;
     float x, y;  // which edge the ink should hug: -1 low, 0 middle, 1 high
   };
-  const Case cases[] = {{TextAnchor::UpperLeft, -1, 1},   {TextAnchor::MiddleCenter, 0, 0},
-                        {TextAnchor::LowerRight, 1, -1},  {TextAnchor::UpperRight, 1, 1},
-                        {TextAnchor::LowerLeft, -1, -1},  {TextAnchor::MiddleLeft, -1, 0}};
+  const Case cases[] = {{TextAnchor::UpperLeft, -1, 1},  {TextAnchor::MiddleCenter, 0, 0},
+                        {TextAnchor::LowerRight, 1, -1}, {TextAnchor::UpperRight, 1, 1},
+                        {TextAnchor::LowerLeft, -1, -1}, {TextAnchor::MiddleLeft, -1, 0}};
   UiDrawList list;
   for (const Case& c : cases) {
     t->alignment = c.anchor;

@@ -7,13 +7,13 @@
 #include "game/core/GameManager.h"
 #include "game/track/DestroyObstacle.h"
 #include "game/track/DestroyObstacleWithAnimation.h"
+#include "game/track/DestroyOnStart.h"
+#include "game/track/DestroySnowBall.h"
+#include "game/track/DoNotDistroy.h"
 #include "game/track/PlayObstacleAnimation.h"
+#include "game/track/RotationScript.h"
 #include "game/track/SetShaderOffsets.h"
 #include "game/track/TranslationScript.h"
-#include "game/track/DestroyOnStart.h"
-#include "game/track/DoNotDistroy.h"
-#include "game/track/DestroySnowBall.h"
-#include "game/track/RotationScript.h"
 
 using namespace brisko;
 using engine::GameObject;

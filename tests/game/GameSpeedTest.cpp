@@ -29,11 +29,11 @@ class GameSpeedTest : public RunScene {
 TEST_F(GameSpeedTest, PauseHoldsAnySpeedAndResumeBringsItBack) {
   struct Case {
     const char* name;
-    int speedUpScore;     // 0: none
-    bool slowTime;        // taken after the speed-up
-    float slowSeconds;    // real seconds into slow time
-    float running;        // the scale before the pause and after the resume
-    float settled;        // once slow time has run out
+    int speedUpScore;   // 0: none
+    bool slowTime;      // taken after the speed-up
+    float slowSeconds;  // real seconds into slow time
+    float running;      // the scale before the pause and after the resume
+    float settled;      // once slow time has run out
   };
   const Case cases[] = {
       {"normal speed", 0, false, 0, 1, 1},

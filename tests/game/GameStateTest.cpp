@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "game/core/Game.h"
 
 using namespace brisko;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "game/core/Game.h"
 #include "game/runner/CameraFollowScript.h"
 #include "game/runner/PlayerCollisionDetector.h"
@@ -28,16 +28,19 @@ struct Case {
 
 TEST(Require, AComponentMissingWhatItNeedsLogsOnceAndStepsAside) {
   const Case cases[] = {
-      {"PlayerPowerManager", [](engine::GameObject& o) { return o.AddComponent<PlayerPowerManager>(); },
+      {"PlayerPowerManager",
+       [](engine::GameObject& o) { return o.AddComponent<PlayerPowerManager>(); },
        {"EnableMagnet", "EnableSlowTime", "EnableJetPack", "DisableJetPack"}},
-      {"PlayerScript", [](engine::GameObject& o) { return o.AddComponent<PlayerScript>(); },
+      {"PlayerScript",
+       [](engine::GameObject& o) { return o.AddComponent<PlayerScript>(); },
        {"LeftSwiped", "UpSwiped", "DownSwiped", "PlayRun"}},
       {"SwipeControl", [](engine::GameObject& o) { return o.AddComponent<SwipeControl>(); }, {}},
-      {"GamePlayGUI", [](engine::GameObject& o) { return o.AddComponent<GamePlayGUI>(); },
+      {"GamePlayGUI",
+       [](engine::GameObject& o) { return o.AddComponent<GamePlayGUI>(); },
        {"PauseGame", "PauseGame", nullptr, nullptr}},
-      {"PlayerCollisionDetector", [](engine::GameObject& o) { return o.AddComponent<PlayerCollisionDetector>(); },
-       {}},
-      {"CameraFollowScript", [](engine::GameObject& o) { return o.AddComponent<CameraFollowScript>(); },
+      {"PlayerCollisionDetector", [](engine::GameObject& o) { return o.AddComponent<PlayerCollisionDetector>(); }, {}},
+      {"CameraFollowScript",
+       [](engine::GameObject& o) { return o.AddComponent<CameraFollowScript>(); },
        {"SetTarget", nullptr, nullptr, nullptr}},
   };
   for (const Case& c : cases) {

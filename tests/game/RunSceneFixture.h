@@ -11,16 +11,16 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/World.h"
 #include "engine/core/PrefStore.h"
+#include "engine/core/World.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
+#include "game/runner/CameraEffects.h"
 #include "game/runner/CameraFollowScript.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GamePlayGUI.h"
-#include "game/runner/CameraEffects.h"
 
 namespace brisko::testing {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/PrefStore.h"
+#include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "engine/core/ScreenshotQueue.h"
-#include "engine/core/PrefStore.h"
 #include "engine/render/RenderComponents.h"
-#include "game/screens/MyButtonScript.h"
 #include "game/screens/CaptureScreen.h"
+#include "game/screens/MyButtonScript.h"
 
 using namespace brisko;
 

@@ -7,6 +7,7 @@
 #include "game/core/ObjectPoolingManager.h"
 #include "game/runner/PlayerCollisionDetector.h"
 #include "game/track/BlockManager.h"
+#include "game/track/BlockScript.h"
 #include "game/track/CoinScript.h"
 #include "game/track/DestroyObstacle.h"
 #include "game/track/GenerateCoinsInBlock.h"
@@ -14,7 +15,6 @@
 #include "game/track/PowerUpGenerator.h"
 #include "game/track/UpperCoinsScript.h"
 #include "tests/game/RunSceneFixture.h"
-#include "game/track/BlockScript.h"
 
 using namespace brisko;
 using brisko::testing::RealTrack;
@@ -219,9 +219,7 @@ TEST_F(RunScene, FourPlatformsLaidApartAndCycledForEver) {
 }
 
 class TrainRuns : public TestBlocksScene {
-  std::string BlocksText() const override {
-    return "Train,Train,Train | Train,None,Train | Train,SlantTrain,Train\n";
-  }
+  std::string BlocksText() const override { return "Train,Train,Train | Train,None,Train | Train,SlantTrain,Train\n"; }
 };
 
 TEST_F(TrainRuns, RunsShareAColourBrokenRunsDrawAgain) {
@@ -244,8 +242,8 @@ TEST_F(TrainRuns, RunsShareAColourBrokenRunsDrawAgain) {
   };
   long redLeft = lane(red, outerX), greenLeft = lane(green, outerX);
   long redRight = lane(red, -outerX), greenRight = lane(green, -outerX);
-  EXPECT_TRUE((redLeft == 3 && greenLeft == 0) || (redLeft == 0 && greenLeft == 3) || (redRight == 3 && greenRight == 0) ||
-              (redRight == 0 && greenRight == 3));
+  EXPECT_TRUE((redLeft == 3 && greenLeft == 0) || (redLeft == 0 && greenLeft == 3) ||
+              (redRight == 3 && greenRight == 0) || (redRight == 0 && greenRight == 3));
   // Units touch: slot offsets 20, 40, 60 from the block's origin.
   std::vector<float> zs;
   for (Vec3 p : red) zs.push_back(p.z - content::kTrackStart.z);
@@ -264,9 +262,7 @@ TEST_F(TrainRuns, ColoursFollowTheSeedOverManyBlocks) {
 }
 
 class Mirror : public TestBlocksScene {
-  std::string BlocksText() const override {
-    return "Train,None,None | None,None,None | None,None,Barigade\n";
-  }
+  std::string BlocksText() const override { return "Train,None,None | None,None,None | None,None,Barigade\n"; }
 };
 
 TEST_F(Mirror, MirroredBlocksSwapTheOuterLanesAndCoinsAvoidTrains) {
@@ -312,9 +308,7 @@ TEST_F(RunScene, MirrorStepComesBeforeTheCoinRowsWhateverTheirOrder) {
 }
 
 class AllTrains : public TestBlocksScene {
-  std::string BlocksText() const override {
-    return "Train,Train | Train,Train | Train,Train\n";
-  }
+  std::string BlocksText() const override { return "Train,Train | Train,Train | Train,Train\n"; }
 };
 
 TEST_F(AllTrains, BlocksOfTrainsGetNoCoins) {
@@ -462,11 +456,11 @@ TEST_F(RunScene, CollisionOutcomesAndTheirProtection) {
     const char* clip;
   };
   const Case cases[] = {
-      {"Train", false, false, true, "DeathTwo"},       {"Train", true, false, false, nullptr},
+      {"Train", false, false, true, "DeathTwo"},         {"Train", true, false, false, nullptr},
       {"SmallBarigade", false, false, true, "DeathOne"}, {"SmallBarigade", false, true, true, "DeathOne"},
-      {"SmallBarigade", true, false, false, nullptr},  {"LargeBarigade", false, false, true, "DeathTwo"},
-      {"LargeBarigade", false, true, false, nullptr},  {"LargeBarigade", true, false, false, nullptr},
-      {"Unknown", false, false, false, nullptr},       {"", false, false, false, nullptr},
+      {"SmallBarigade", true, false, false, nullptr},    {"LargeBarigade", false, false, true, "DeathTwo"},
+      {"LargeBarigade", false, true, false, nullptr},    {"LargeBarigade", true, false, false, nullptr},
+      {"Unknown", false, false, false, nullptr},         {"", false, false, false, nullptr},
   };
   for (const Case& c : cases) {
     Game::gameState = GameState::Playing;

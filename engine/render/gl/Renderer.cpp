@@ -369,7 +369,6 @@ void Renderer::Impl::FreeShadowMap(ShadowMap& map) {
   map = {};
 }
 
-
 bool Renderer::Impl::Init(std::string* error) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version) {
