@@ -95,8 +95,9 @@ void PlayerScript::Update() {
     if (gravity == gm.gravity) PlayerAnimationController::instance->PlayRunAnimation();
     model_->SetBool(params::kJump, false);
     PlayerPowerManager::instance->OnRunnerLanded();
-    gravity = gm.gravity;
   }
+  // Any landing ends a roll's fast drop, also one begun after running off an edge.
+  if (controller->isGrounded()) gravity = gm.gravity;
 }
 
 void PlayerScript::StartJetPack(float boost) {

@@ -153,7 +153,7 @@ TEST_F(RunScene, RollInAJumpDropsFastAndTheLandingRestoresGravity) {
   EXPECT_EQ(clip(), "Run");
 }
 
-TEST_F(RunScene, RollOffARaisedSurfaceKeepsTheFastDropUntilTheNextJumpLands) {
+TEST_F(RunScene, RollOffARaisedSurfaceDropsFastAndTheLandingRestoresGravity) {
   // A short roof to run off.
   engine::GameObject* roof = world.CreateObject("Roof");
   auto* box = roof->AddComponent<engine::Collider>();
@@ -166,8 +166,7 @@ TEST_F(RunScene, RollOffARaisedSurfaceKeepsTheFastDropUntilTheNextJumpLands) {
   Frame();
   EXPECT_EQ(runner().gravity, 1000);
   ASSERT_TRUE(RunUntil([&] { return runner().controller->isGrounded() && runnerPos().y < 0.05f; }, 1.0f));
-  Seconds(0.1f);
-  EXPECT_EQ(runner().gravity, 1000);  // no jump, no landing step: still the fast drop
+  EXPECT_EQ(runner().gravity, 120);  // no jump to land from, still a landing
   const float dt = 1.0f / 1000;
   Seconds(1.0f);  // let the roll end
   Key(Key::Up);
@@ -180,7 +179,7 @@ TEST_F(RunScene, RollOffARaisedSurfaceKeepsTheFastDropUntilTheNextJumpLands) {
     landed = engine::GlobalLog().Contains("Has Touched Ground");
   }
   ASSERT_TRUE(landed);
-  EXPECT_NEAR(peak, 0.8f, 0.05f);
+  EXPECT_NEAR(peak, 20.0f / 3, 0.05f);  // a full jump, not one under the fast drop
   EXPECT_EQ(runner().gravity, 120);
 }
 
