@@ -139,6 +139,23 @@ TEST_F(RunScene, RollOnTheGroundKeepsGravityAndEndsWithTheRunClip) {
   EXPECT_EQ(clip(), "Run");
 }
 
+TEST_F(RunScene, LaneChangeDuringARollKeepsTheRollToItsEnd) {
+  StartRun();
+  Key(Key::Down);
+  Frame();
+  Seconds(0.1f);
+  Key(Key::Left);
+  Frame();
+  EXPECT_EQ(runner().currentLane, 0);
+  Seconds(0.3f);  // past the step's 0.2 s
+  EXPECT_TRUE(runner().isRolling);
+  EXPECT_EQ(clip(), "Roll");
+  Seconds(0.3f);
+  EXPECT_FALSE(runner().isRolling);
+  EXPECT_EQ(clip(), "Run");
+  EXPECT_EQ(runnerPos().x, lane(0));
+}
+
 TEST_F(RunScene, RollInAJumpDropsFastAndTheLandingRestoresGravity) {
   StartRun();
   Key(Key::Up);
