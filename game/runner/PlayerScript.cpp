@@ -11,6 +11,7 @@
 #include "game/core/AnimationNames.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameSpeed.h"
 #include "game/core/LogMarkers.h"
 #include "game/core/Require.h"
 #include "game/core/SceneObjectNames.h"
@@ -63,7 +64,8 @@ void PlayerScript::KeyboardCommands() {
 
 void PlayerScript::Update() {
   if (!ready_) return;
-  KeyboardCommands();
+  // The pause panel keeps presses from the game; keys wait for the resume as well.
+  if (!(GameSpeed::instance && GameSpeed::instance->paused())) KeyboardCommands();
   if (Game::gameState != GameState::Playing) return;
 
   const GameManager& gm = *GameManager::instance;

@@ -123,6 +123,26 @@ TEST_F(RunScene, CommandsBeforeTheRunChangeTheLaneButNothingMoves) {
   EXPECT_TRUE(RunUntil([&] { return runnerPos().x == lane(0); }, 1.0f));
 }
 
+TEST_F(RunScene, KeysDoNothingWhilePaused) {
+  StartRun();
+  Frames(3);
+  gui().PauseGame();
+  for (engine::Key k : {Key::Left, Key::A, Key::Right, Key::D, Key::Up, Key::W, Key::Down, Key::S}) {
+    Key(k);
+    Frame();
+  }
+  EXPECT_EQ(runner().currentLane, 1);
+  EXPECT_FALSE(runner().hasJumpedFromGround);
+  EXPECT_FALSE(runner().isRolling);
+  gui().PauseGame();
+  Frames(30);
+  EXPECT_EQ(runnerPos().x, lane(1));
+  EXPECT_LT(runnerPos().y, 0.05f);
+  Key(Key::Left);  // and they work again after the resume
+  Frame();
+  EXPECT_EQ(runner().currentLane, 0);
+}
+
 TEST_F(RunScene, RollOnTheGroundKeepsGravityAndEndsWithTheRunClip) {
   StartRun();
   Key(Key::Down);
