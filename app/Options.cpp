@@ -105,7 +105,9 @@ class Parser {
       case Flag::FixedDt: {
         double s = 0;
         if (!Decimal(f, value, "a step in seconds", s)) return false;
-        if (!(s > 0 && s <= 1)) return Fail(f, "must be more than 0 and at most 1 second, got " + Quoted(value));
+        // A step below a microsecond is a typo, and would make the run's frame count overflow.
+        if (!(s >= 1e-6 && s <= 1))
+          return Fail(f, "must be at least 0.000001 and at most 1 second, got " + Quoted(value));
         o.fixedDt = s;
         return true;
       }
@@ -235,20 +237,23 @@ Options (a value is given as --scene 3 or as --scene=3):
       --scene N          start in the scene with build index N (N >= 0; default 1:
                          0 "Main Menu", 1 "City Run", 2 "Snow Run")
       --seed N           random seed, an unsigned decimal number (default 0)
-      --fixed-dt S       advance each frame by a fixed S seconds (0 < S <= 1)
+      --fixed-dt S       advance each frame by a fixed S seconds (0.000001 <= S <= 1)
       --seconds T        stop after T seconds (T > 0)
       --frames N         stop after N frames (N > 0); not with --seconds
-      --script FILE      play the scenario script FILE (see below)
-      --dump FILE|-      write snapshots to FILE, or to stdout for -
+      --script FILE      play the scenario script FILE (see below; a regular file
+                         of at most 16 MiB)
+      --dump FILE|-      write snapshots to FILE, or to stdout for -; a write that
+                         fails ends the run with exit status 2
       --prefs PATH       keep player preferences in PATH; :memory: keeps none
       --screenshot-dir DIR
                          write screenshots into DIR
-      --test-blocks FILE take the track blocks from FILE
+      --test-blocks FILE take the track blocks from FILE (a regular file of at
+                         most 16 MiB, at most 64 slots a lane)
       --stats            when a windowed run ends, print its frame times (median,
                          99th percentile, max), draws a frame and resident memory
 
 Scenario script: one event per line, starting with its TIME in real seconds
-since start (a plain decimal number such as 2 or 1.25).
+since start (a plain decimal number such as 2 or 1.25, at most 1000000).
   TIME down X Y          primary pointer goes down at pixel (X, Y), origin bottom left
   TIME up X Y            primary pointer comes up at pixel (X, Y)
   TIME key NAME          key goes down; NAME is one of (in any case)

@@ -19,18 +19,19 @@ namespace brisko::app {
 
 namespace {
 
-void ClickButton(engine::World& world, const std::string& name) {
+void ClickButton(engine::World& world, const std::string& name, int line) {
+  const std::string where = "script line " + std::to_string(line) + ": ";
   engine::GameObject* o = name.starts_with('@') ? nullptr : world.Find(name);
   if (name.starts_with('@')) {
     if (engine::Component* c = world.FindComponentByTypeName(name.substr(1))) o = c->gameObject();
   }
   if (!o) {
-    engine::Debug::LogError("click: no active object named '" + name + "'");
+    engine::Debug::LogError(where + "click: no active object named '" + name + "'");
     return;
   }
   auto* button = o->GetComponent<engine::Button>();
   if (!button) {
-    engine::Debug::LogError("click: '" + name + "' has no button");
+    engine::Debug::LogError(where + "click: '" + name + "' has no button");
     return;
   }
   button->Press();
@@ -105,7 +106,13 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
   if (options.frames) {
     frameLimit_ = *options.frames;
   } else if (seconds && fixedDt_) {
-    frameLimit_ = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(*seconds / *fixedDt_ - kTimeEpsilon)));
+    const double frames = std::ceil(*seconds / *fixedDt_ - kTimeEpsilon);
+    if (!(frames <= kMaxRunFrames)) {
+      err << "brisko: a run of " << *seconds << " s at " << *fixedDt_ << " s a frame is more than " << kMaxRunFrames
+          << " frames\n";
+      return 2;
+    }
+    frameLimit_ = std::max<int64_t>(1, static_cast<int64_t>(frames));
   } else if (seconds) {
     secondsLimit_ = *seconds;
   }
@@ -158,8 +165,16 @@ void RunSession::BeginFrame() {
       case ScriptEvent::Verb::Key:
         if (auto key = engine::KeyFromName(e.key)) input.PressKey(*key);
         break;
-      case ScriptEvent::Verb::Message: world.PostMessage(e.object, e.method, e.text); break;
-      case ScriptEvent::Verb::Click: world.QueueEvent([&world, name = e.object] { ClickButton(world, name); }); break;
+      case ScriptEvent::Verb::Message:
+        world.QueueEvent([&world, &e] {
+          if (!world.DeliverMessage(e.object, e.method, e.text))
+            engine::Debug::LogError("script line " + std::to_string(e.line) + ": message " + e.method + " to '" +
+                                    e.object + "' was not delivered");
+        });
+        break;
+      case ScriptEvent::Verb::Click:
+        world.QueueEvent([&world, name = e.object, line = e.line] { ClickButton(world, name, line); });
+        break;
       case ScriptEvent::Verb::Dump: dumpsThisFrame_.push_back(e.names); break;
     }
   }
@@ -177,10 +192,16 @@ void RunSession::EndFrame() {
   dumpsThisFrame_.clear();
 }
 
-void RunSession::Finish() {
+int RunSession::Finish(std::ostream& err) {
   // The last snapshot shows how the run ended.
   WriteSnapshot({});
-  if (dump_) dump_->flush();
+  if (!dump_) return 0;
+  dump_->flush();
+  if (!*dump_) {
+    err << "brisko: could not write all snapshots to '" << options_.dumpPath << "'\n";
+    return 2;
+  }
+  return 0;
 }
 
 void RunSession::SkipScreenshots() {
@@ -189,8 +210,9 @@ void RunSession::SkipScreenshots() {
 }
 
 void RunSession::WriteSnapshot(const std::vector<std::string>& names) {
-  if (!dump_) return;
-  *dump_ << MakeSnapshot(*world_, names, logCursor_).dump() << "\n";
+  // Once a write has failed the dump is lost; the run goes on and Finish says so.
+  if (!dump_ || !*dump_) return;
+  *dump_ << SnapshotLine(MakeSnapshot(*world_, names, logCursor_)) << "\n";
 }
 
 }  // namespace brisko::app

@@ -8,7 +8,7 @@
 //   /* open the window */
 //   s.Start();
 //   while (!s.Done()) { s.BeginFrame(); /* window input */ s.RunFrame(dt); /* draw */ s.EndFrame(); }
-//   s.Finish();
+//   return s.Finish(err);
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ namespace brisko::app {
 
 inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
 inline constexpr double kDefaultRunSeconds = 10.0;
+// The longest run a fixed step may ask for, in frames; more is a mistake, not a run.
+inline constexpr double kMaxRunFrames = 1e12;
 // The screen a headless run lays its interface out for: the window's opening size, so that
 // both runs lay it out alike.
 inline constexpr float kHeadlessScreenWidth = 540, kHeadlessScreenHeight = 960;
@@ -70,8 +72,9 @@ class RunSession {
   void RunFrame(double realDt);
   // Writes the snapshots the frame's `dump` events asked for.
   void EndFrame();
-  // Writes the closing snapshot and flushes the dump.
-  void Finish();
+  // Writes the closing snapshot and flushes the dump; returns the exit status, 2 when the
+  // dump could not be written in full (said on `err`).
+  int Finish(std::ostream& err);
 
   // Logs every waiting screenshot request as skipped: a headless run has no picture.
   static void SkipScreenshots();

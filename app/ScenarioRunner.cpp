@@ -12,8 +12,7 @@ int RunHeadless(const Options& options, std::ostream& err) {
     RunSession::SkipScreenshots();
     session.EndFrame();
   }
-  session.Finish();
-  return 0;
+  return session.Finish(err);
 }
 
 }  // namespace brisko::app

@@ -1,13 +1,12 @@
 #include "app/Script.h"
 
+#include "app/InputFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -208,7 +207,9 @@ class LineParser {
   bool Time(std::string_view s, double& out) {
     if (s.starts_with('-') && IsPlainDecimal(s.substr(1))) return Fail("time must not be negative, got " + Quoted(s));
     if (!IsPlainDecimal(s)) return Fail("expected a time in seconds at the start of the line, got " + Quoted(s));
-    if (!ParseDecimal(s, out)) return Fail("time " + Quoted(s) + " is out of range");
+    if (!ParseDecimal(s, out) || out > kMaxScriptTime)
+      return Fail("time " + Quoted(s) + " is out of range (at most " + std::to_string(int64_t(kMaxScriptTime)) +
+                  " seconds)");
     return true;
   }
 
@@ -317,26 +318,8 @@ bool LoadScript(const std::string& path, std::vector<ScriptEvent>& out, std::str
     error = "no script file given";
     return false;
   }
-  // Opening a directory succeeds on Linux and then reads as empty, which would look like a
-  // script with no events.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": cannot read script: it is a directory";
-    return false;
-  }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    error = path + ": cannot open script";
-    if (err != 0) error += ": " + std::generic_category().message(err);
-    return false;
-  }
-  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    error = path + ": cannot read script";
-    return false;
-  }
+  std::string data;
+  if (!ReadInputFile(path, "script", data, error)) return false;
   if (!ParseScript(data, out, error)) {
     error = path + ": " + error;
     return false;

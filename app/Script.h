@@ -24,6 +24,10 @@
 
 namespace brisko::app {
 
+// The latest TIME a script may give: over eleven days, far past any run, and small enough
+// that the run's frame count stays a plain integer.
+inline constexpr double kMaxScriptTime = 1e6;
+
 struct ScriptEvent {
   enum class Verb { Down, Up, Key, Message, Click, Dump };
 

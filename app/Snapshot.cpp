@@ -149,8 +149,13 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   logCursor = world.log().LastSeq();
   s["log"] = std::move(log);
 
+  // The store's keys are unique and already sorted, so they go straight into the object's
+  // storage: its own insert searches the keys so far, which is quadratic in the store's size.
   Json prefs = Json::object();
-  for (const auto& [key, value] : world.prefs().Entries()) prefs[key] = value;
+  const auto& entries = world.prefs().Entries();
+  auto& storage = static_cast<Json::object_t::Container&>(prefs.get_ref<Json::object_t&>());
+  storage.reserve(entries.size());
+  for (const auto& [key, value] : entries) storage.emplace_back(key, value);
   s["prefs"] = std::move(prefs);
 
   Json objects = Json::object();
@@ -169,6 +174,12 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   s["counts"] = {
       {"objects", world.ObjectCount()}, {"timedCalls", world.PendingCalls()}, {"sequences", world.RunningSequences()}};
   return s;
+}
+
+std::string SnapshotLine(const Json& snapshot) {
+  // Names, keys and paths come from outside and need not be UTF-8; a stray byte must not
+  // cost the run, so it becomes U+FFFD instead of an exception.
+  return snapshot.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace brisko::app

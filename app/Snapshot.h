@@ -19,4 +19,7 @@ using Json = nlohmann::ordered_json;
 // `logCursor` is the sequence number of the last log line already reported; it moves on.
 Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor);
 
+// One snapshot as one line of JSON; bytes that are not UTF-8 are replaced, never thrown on.
+std::string SnapshotLine(const Json& snapshot);
+
 }  // namespace brisko::app

@@ -1,5 +1,7 @@
 #include "app/TestBlocks.h"
 
+#include "app/InputFile.h"
+
 #include "content/Track.h"
 #include "game/track/BlockLayout.h"
 
@@ -11,7 +13,12 @@ bool ApplyTestBlocks(const std::string& path, std::string& error) {
     return true;
   }
   std::vector<BlockLayout> layouts;
-  if (!LoadBlockLayouts(path, layouts, error)) return false;
+  std::string text;
+  if (!ReadInputFile(path, "block layouts", text, error)) return false;
+  if (!ParseBlockLayouts(text, layouts, error)) {
+    error = path + ": " + error;
+    return false;
+  }
   content::SetTestBlockLayouts(std::move(layouts));
   return true;
 }

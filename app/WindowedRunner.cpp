@@ -239,7 +239,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   }
   // A run shorter than the device takes to open still says how the sound went.
   if (!audioSettled) SettleAudio(audio, /*wait=*/true);
-  session.Finish();
+  const int status = session.Finish(err);
   measured.frames = session.framesRun();
   measured.residentEndKb = ResidentKb();
   if (measured.residentEarlyKb == 0) measured.residentEarlyKb = measured.residentEndKb;
@@ -249,7 +249,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     PrintStats(measured, err);
   }
   if (stats) *stats = measured;
-  return 0;
+  return status;
 }
 
 }  // namespace brisko::app

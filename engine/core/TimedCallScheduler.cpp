@@ -20,6 +20,9 @@ uint32_t TimedCallScheduler::Alloc() {
   } else {
     index = static_cast<uint32_t>(calls_.size());
     calls_.push_back({});
+    // Any slot may end on the free list: its room grows with the slots, never when a
+    // call is freed in the middle of a frame.
+    free_.reserve(calls_.capacity());
   }
   ++live_;
   return index;

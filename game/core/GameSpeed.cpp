@@ -1,5 +1,7 @@
 #include "game/core/GameSpeed.h"
 
+#include <iterator>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/Format.h"
@@ -24,24 +26,29 @@ constexpr float kSecondStage = 0.75f;
 
 void GameSpeed::StartAtNormalSpeed() {
   speedUpLevel_ = 1;
+  nextSpeedUp_ = 0;
   slowTime_ = SlowTime::Off;
   paused_ = false;
   Run(1);
 }
 
 void GameSpeed::OnDistanceScore(int score) {
-  // Exact equality: a frame that steps over a threshold brings no change.
-  for (const SpeedUp& s : kSpeedUps) {
-    if (s.score != score) continue;
-    speedUpLevel_ = s.scale;
-    if (slowTime_ != SlowTime::Off) {
-      PublishSlowTime();  // slow time brings the new level when it ends
-    } else {
-      Run(speedUpLevel_);
-    }
-    engine::Debug::Log(FormatFloat(timeScale()));
-    return;
+  // A threshold fires on the frame the score reaches or passes it, once: at a low frame
+  // rate the score steps over the exact value. A frame that passes several lands on the
+  // highest of them.
+  bool rose = false;
+  while (nextSpeedUp_ < std::size(kSpeedUps) && score >= kSpeedUps[nextSpeedUp_].score) {
+    speedUpLevel_ = kSpeedUps[nextSpeedUp_].scale;
+    ++nextSpeedUp_;
+    rose = true;
   }
+  if (!rose) return;
+  if (slowTime_ != SlowTime::Off) {
+    PublishSlowTime();  // slow time brings the new level when it ends
+  } else {
+    Run(speedUpLevel_);
+  }
+  engine::Debug::Log(FormatFloat(timeScale()));
 }
 
 void GameSpeed::BeginSlowTime() {

@@ -2,6 +2,8 @@
 // slow-time stage and the pause. Nothing else in the game sets the time scale.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -18,8 +20,8 @@ class GameSpeed : public engine::Behaviour {
 
   // A run scene begins at normal speed, also after leaving a paused game.
   void StartAtNormalSpeed();
-  // The distance score of this frame; on a speed-up score the level rises and the time
-  // scale is written to the log. Every frame that still shows the score repeats it.
+  // The distance score of this frame; when it reaches a speed-up score the level rises
+  // and the time scale is written to the log, once per run for each speed-up.
   void OnDistanceScore(int score);
   // Slow time runs at half the level, then three quarters, then the level again. A
   // second pickup restarts the stages from the level, not from the slowed scale.
@@ -43,6 +45,7 @@ class GameSpeed : public engine::Behaviour {
   void PublishSlowTime() const;
 
   float speedUpLevel_ = 1;
+  std::size_t nextSpeedUp_ = 0;  // the first speed-up not yet reached this run
   SlowTime slowTime_ = SlowTime::Off;
   bool paused_ = false;
   float running_ = 1;  // the scale while not paused

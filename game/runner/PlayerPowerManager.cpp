@@ -77,6 +77,8 @@ void PlayerPowerManager::DisableSlowTime1() {
 void PlayerPowerManager::DisableSlowTime2() {
   if (!ready_) return;
   speed_->EndSlowTime();
+  // Like the magnet and the jetpack, the end of slow time lets the next power-up appear.
+  PowerUpGenerator::instance->ReleasePowerUp();
 }
 
 void PlayerPowerManager::ShowSlowTime(bool on, float returnsTo) {

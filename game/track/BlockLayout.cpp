@@ -1,8 +1,5 @@
 #include "game/track/BlockLayout.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace brisko {
 
 namespace {
@@ -84,6 +81,9 @@ bool ParseBlockLayouts(std::string_view text, std::vector<BlockLayout>& out, std
         ItemType item;
         if (!ParseItem(word, item))
           return fail("unknown item '" + std::string(word) + "' (expected None, Train, SlantTrain or Barigade)");
+        if (layout.lanes[lane].size() == kMaxBlockSlots)
+          return fail("lane " + std::to_string(lane + 1) + " has more than " + std::to_string(kMaxBlockSlots) +
+                      " slots");
         layout.lanes[lane].push_back(item);
         if (comma == std::string_view::npos) break;
         s = comma + 1;
@@ -104,21 +104,6 @@ bool ParseBlockLayouts(std::string_view text, std::vector<BlockLayout>& out, std
     return false;
   }
   out = std::move(layouts);
-  return true;
-}
-
-bool LoadBlockLayouts(const std::string& path, std::vector<BlockLayout>& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open the block layouts";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!ParseBlockLayouts(ss.str(), out, error)) {
-    error = path + ": " + error;
-    return false;
-  }
   return true;
 }
 

@@ -15,6 +15,9 @@
 
 namespace brisko {
 
+// A lane of a block holds at most this many slots; more is a broken file, not a block.
+inline constexpr size_t kMaxBlockSlots = 64;
+
 struct BlockLayout {
   std::string name;                            // "line N" unless the file names it
   std::array<std::vector<ItemType>, 3> lanes;  // left, centre, right; equal lengths
@@ -23,7 +26,6 @@ struct BlockLayout {
 
 // Parses the whole text; on a bad line returns false with an error naming it.
 bool ParseBlockLayouts(std::string_view text, std::vector<BlockLayout>& out, std::string& error);
-bool LoadBlockLayouts(const std::string& path, std::vector<BlockLayout>& out, std::string& error);
 const char* ItemTypeName(ItemType t);
 
 }  // namespace brisko

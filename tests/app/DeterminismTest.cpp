@@ -88,7 +88,7 @@ class Determinism : public ::testing::Test {
         brisko::app::RunSession::SkipScreenshots();
         session.EndFrame();
       }
-      session.Finish();
+      EXPECT_EQ(session.Finish(err), 0) << err.str();
     }
     return Read(dir_ / (name + ".jsonl"));
   }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -82,6 +84,12 @@ TEST_F(ScenarioRunnerTest, BadInputIsAClearErrorAndANonZeroExit) {
     std::string mentions;
   };
   std::string badScript = Write("bad.txt", "0 dump\n1.0 jmup 3\n");
+  std::string fifo = (dir / "fifo.txt").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string wideBlock = "None";
+  for (int i = 0; i < 64; ++i) wideBlock += ",None";
+  std::string blocks = Write("wide.txt", wideBlock + " | " + wideBlock + " | " + wideBlock + "\n");
+  std::string lateScript = Write("late.txt", "1000000 key Left\n");
   const Case cases[] = {
       {"--headless --sede 3", "--sede"},
       {"--headless --fixed-dt fast", "--fixed-dt"},
@@ -89,10 +97,19 @@ TEST_F(ScenarioRunnerTest, BadInputIsAClearErrorAndANonZeroExit) {
       {"--headless --script " + badScript, "line 2"},
       {"--headless --script " + (dir / "missing.txt").string(), "missing.txt"},
       {"--headless --scene 42 --prefs :memory:", "42"},
+      // Inputs that would hang the run, exhaust its memory or overflow its frame count.
+      {"--headless --script /dev/zero", "not a regular file"},
+      {"--headless --script " + fifo, "not a regular file"},
+      {"--headless --test-blocks /dev/zero", "not a regular file"},
+      {"--headless --test-blocks " + blocks, "more than 64 slots"},
+      {"--headless --fixed-dt 1e-300", "--fixed-dt"},
+      {"--headless --seconds 1e300 --fixed-dt 1", "frames"},
+      {"--headless --fixed-dt 0.000001 --prefs :memory: --script " + lateScript, "frames"},
+      {"--headless --frames 2 --prefs :memory: --dump /dev/full", "/dev/full"},
   };
   for (const Case& c : cases) {
     std::string errors;
-    EXPECT_NE(Run(c.args, &errors), 0) << c.args;
+    EXPECT_EQ(Run(c.args, &errors), 2) << c.args;
     EXPECT_NE(errors.find(c.mentions), std::string::npos) << c.args << " said: " << errors;
   }
 }
@@ -108,6 +125,25 @@ TEST_F(ScenarioRunnerTest, UnknownMessageTargetIsLoggedAndTheRunGoesOn) {
   EXPECT_NE(log.find("Nobody"), std::string::npos);
   EXPECT_NE(log.find("NoSuchMethod"), std::string::npos);
   EXPECT_NE(log.find("has no button"), std::string::npos);
+  // Each failure names the script line that caused it.
+  EXPECT_NE(log.find("script line 1: message DoIt"), std::string::npos) << log;
+  EXPECT_NE(log.find("script line 3: click"), std::string::npos) << log;
+}
+
+TEST_F(ScenarioRunnerTest, BytesThatAreNotUtf8StillGiveAValidSnapshot) {
+  // A name with a stray byte is echoed in the log and as a dumped object's key.
+  std::string script = Write("u.txt",
+                             "0.1 message Nob\xFFody DoIt\n"
+                             "0.2 dump Can\xC3vas\n");
+  std::string out = (dir / "u.jsonl").string();
+  ASSERT_EQ(Run("--headless --frames 30 --prefs :memory: --dump " + out + " --script " + script), 0);
+  std::istringstream lines(Read(out));
+  std::string line;
+  std::vector<nlohmann::json> snaps;
+  while (std::getline(lines, line)) snaps.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(snaps.size(), 2u);
+  EXPECT_TRUE(snaps[0]["objects"].contains("Can\uFFFDvas")) << snaps[0]["objects"].dump();
+  EXPECT_NE(snaps[0]["log"].dump(-1, ' ', true).find("Nob\\ufffdody"), std::string::npos) << snaps[0]["log"].dump();
 }
 
 TEST_F(ScenarioRunnerTest, PreferencesPersistAcrossRuns) {

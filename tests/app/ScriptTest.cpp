@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/InputFile.h"
 #include "app/Script.h"
 
 using brisko::app::LoadScript;
@@ -211,6 +213,9 @@ TEST(ScriptParse, RejectsBadLinesNamingTheLine) {
       {"\"1\" key A", {"expected a time"}},
       {hugeNumber + hugeNumber + hugeNumber + hugeNumber + hugeNumber + hugeNumber + " key A",
        {"time", "out of range"}},
+      // Past the latest time a run can reach: its frame count would not fit an integer.
+      {"100000000000000000000 key A", {"time", "out of range", "at most 1000000"}},
+      {"1000000.5 key A", {"time", "out of range"}},
       {"2.5", {"missing verb"}},
       {"2.5   # verb forgotten", {"missing verb"}},
       {"1 down", {"'down' is missing its X coordinate"}},
@@ -283,11 +288,21 @@ TEST(ScriptLoad, ErrorsNameTheFile) {
     std::string path;
     std::vector<std::string> inError;
   };
+  // A FIFO with no writer would block a plain open for ever, and a device or a huge file
+  // would be read until memory runs out.
+  const std::string fifo = bad.path() + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = bad.path() + ".huge";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, brisko::app::kMaxInputFileBytes + 1);  // sparse: costs no disk
   const std::vector<Case> cases = {
       {bad.path(), {bad.path() + ": script line 2: unknown verb 'jump'"}},
       {missing, {missing, "cannot open", "No such file"}},
       {dir, {dir, "directory"}},
       {"", {"no script file"}},
+      {"/dev/zero", {"/dev/zero", "not a regular file"}},
+      {fifo, {fifo, "not a regular file"}},
+      {huge, {huge, "larger than 16 MiB"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -296,4 +311,6 @@ TEST(ScriptLoad, ErrorsNameTheFile) {
     EXPECT_FALSE(LoadScript(c.path, events, error));
     for (const std::string& part : c.inError) EXPECT_NE(error.find(part), std::string::npos) << error;
   }
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(huge);
 }

@@ -2,6 +2,7 @@
 // stages, pause and resume, losing focus, and how they combine.
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "game/core/Format.h"
 #include "tests/game/RunSceneFixture.h"
 
 using namespace brisko;
@@ -104,6 +105,35 @@ TEST_F(GameSpeedTest, SpeedUpInTheSecondStageWaitsAndLogsTheSlowedScale) {
   EXPECT_FLOAT_EQ(powers().currentTimeScale, 1.1f);
 }
 
+TEST_F(GameSpeedTest, SpeedUpFiresOnceWhenAFrameStepsOverItsScore) {
+  struct Case {
+    int before;
+    int after;
+    float scale;
+  };
+  const Case cases[] = {
+      {2199, 2201, 1.1f}, {4190, 4230, 1.3f}, {7299, 7300, 1.5f}, {100, 7400, 1.5f}, {2100, 2150, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    ReachScore(c.before);
+    float before = scale();
+    engine::GlobalLog().Clear();
+    ReachScore(c.after);
+    EXPECT_FLOAT_EQ(scale(), c.scale) << c.before << " to " << c.after;
+    if (before != c.scale) {
+      EXPECT_EQ(engine::GlobalLog().Count(FormatFloat(c.scale)), 1u) << c.before;
+    }
+    // Later frames past the same score leave the level and the log alone.
+    ReachScore(c.after + 1);
+    ReachScore(c.after + 2);
+    EXPECT_FLOAT_EQ(scale(), c.scale) << c.before << " to " << c.after;
+    if (before != c.scale) {
+      EXPECT_EQ(engine::GlobalLog().Count(FormatFloat(c.scale)), 1u) << c.before;
+    }
+  }
+}
+
 TEST_F(GameSpeedTest, SpeedUpScoreWhilePausedTakesEffectOnResume) {
   struct Case {
     const char* name;
@@ -117,11 +147,11 @@ TEST_F(GameSpeedTest, SpeedUpScoreWhilePausedTakesEffectOnResume) {
     ReachScore(2199);
     gui().PauseGame();
     engine::GlobalLog().Clear();
-    // The runner stands still on the threshold: every paused frame repeats the test.
+    // The runner stands still on the threshold: the speed-up fires on the first frame only.
     runner().transform().SetPosition({0, 0, 2200 + 2.5f});
     Frames(10);
     EXPECT_EQ(scale(), 0) << c.name;
-    EXPECT_EQ(engine::GlobalLog().Count("0"), 10u) << c.name;
+    EXPECT_EQ(engine::GlobalLog().Count("0"), 1u) << c.name;
     EXPECT_FLOAT_EQ(powers().currentTimeScale, c.slowTime ? 1.1f : 1.0f) << c.name;
     gui().PauseGame();
     EXPECT_FLOAT_EQ(scale(), c.resumed) << c.name;

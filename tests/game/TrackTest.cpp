@@ -425,13 +425,14 @@ TEST_F(PickupScene, AtMostOnePickupAndWhatFreesTheGenerator) {
   gen.GenerateRandomPower({0, 0, runnerPos().z + 500});
   Frame();
   EXPECT_EQ(pickups(), 1);
-  for (const char* power : {"DisableMagnet", "DisableJetPack"}) {
+  for (const char* power : {"DisableMagnet", "DisableJetPack", "DisableSlowTime2"}) {
     gen.isPowerOnScreen = true;
     powers().CallByName(power);
     EXPECT_FALSE(gen.isPowerOnScreen) << power;
   }
+  // The first stage of slow time's end is not its end.
   gen.isPowerOnScreen = true;
-  powers().DisableSlowTime2();
+  powers().DisableSlowTime1();
   EXPECT_TRUE(gen.isPowerOnScreen);
 }
 
