@@ -95,8 +95,9 @@ void PlayerScript::Update() {
     if (gravity == gm.gravity) PlayerAnimationController::instance->PlayRunAnimation();
     model_->SetBool(params::kJump, false);
     PlayerPowerManager::instance->OnRunnerLanded();
-    gravity = gm.gravity;
   }
+  // Any landing ends a roll's fast drop, also one begun after running off an edge.
+  if (controller->isGrounded()) gravity = gm.gravity;
 }
 
 void PlayerScript::StartJetPack(float boost) {
@@ -129,7 +130,8 @@ void PlayerScript::SideStep(int direction) {
   SoundFxManager::instance->jumpSound->Play();
   previousLane = currentLane;
   currentLane = target;
-  if (isGrounded) {
+  // A roll keeps its own clip and its 0.7 s: the step's early run clip would end it.
+  if (isGrounded && !isRolling) {
     const char* step = direction < 0 ? params::kStepLeft : params::kStepRight;
     const char* other = direction < 0 ? params::kStepRight : params::kStepLeft;
     model_->SetBool(other, false);

@@ -139,6 +139,23 @@ TEST_F(RunScene, RollOnTheGroundKeepsGravityAndEndsWithTheRunClip) {
   EXPECT_EQ(clip(), "Run");
 }
 
+TEST_F(RunScene, LaneChangeDuringARollKeepsTheRollToItsEnd) {
+  StartRun();
+  Key(Key::Down);
+  Frame();
+  Seconds(0.1f);
+  Key(Key::Left);
+  Frame();
+  EXPECT_EQ(runner().currentLane, 0);
+  Seconds(0.3f);  // past the step's 0.2 s
+  EXPECT_TRUE(runner().isRolling);
+  EXPECT_EQ(clip(), "Roll");
+  Seconds(0.3f);
+  EXPECT_FALSE(runner().isRolling);
+  EXPECT_EQ(clip(), "Run");
+  EXPECT_EQ(runnerPos().x, lane(0));
+}
+
 TEST_F(RunScene, RollInAJumpDropsFastAndTheLandingRestoresGravity) {
   StartRun();
   Key(Key::Up);
@@ -153,7 +170,7 @@ TEST_F(RunScene, RollInAJumpDropsFastAndTheLandingRestoresGravity) {
   EXPECT_EQ(clip(), "Run");
 }
 
-TEST_F(RunScene, RollOffARaisedSurfaceKeepsTheFastDropUntilTheNextJumpLands) {
+TEST_F(RunScene, RollOffARaisedSurfaceDropsFastAndTheLandingRestoresGravity) {
   // A short roof to run off.
   engine::GameObject* roof = world.CreateObject("Roof");
   auto* box = roof->AddComponent<engine::Collider>();
@@ -166,8 +183,7 @@ TEST_F(RunScene, RollOffARaisedSurfaceKeepsTheFastDropUntilTheNextJumpLands) {
   Frame();
   EXPECT_EQ(runner().gravity, 1000);
   ASSERT_TRUE(RunUntil([&] { return runner().controller->isGrounded() && runnerPos().y < 0.05f; }, 1.0f));
-  Seconds(0.1f);
-  EXPECT_EQ(runner().gravity, 1000);  // no jump, no landing step: still the fast drop
+  EXPECT_EQ(runner().gravity, 120);  // no jump to land from, still a landing
   const float dt = 1.0f / 1000;
   Seconds(1.0f);  // let the roll end
   Key(Key::Up);
@@ -180,7 +196,7 @@ TEST_F(RunScene, RollOffARaisedSurfaceKeepsTheFastDropUntilTheNextJumpLands) {
     landed = engine::GlobalLog().Contains("Has Touched Ground");
   }
   ASSERT_TRUE(landed);
-  EXPECT_NEAR(peak, 0.8f, 0.05f);
+  EXPECT_NEAR(peak, 20.0f / 3, 0.05f);  // a full jump, not one under the fast drop
   EXPECT_EQ(runner().gravity, 120);
 }
 
