@@ -9,9 +9,11 @@ using engine::PlayerPrefs::GetInt;
 using engine::PlayerPrefs::SetInt;
 
 void Game::SaveGameSettings() {
+  auto save = engine::PlayerPrefs::BeginTransaction();
   SetInt(prefkeys::kBestScore, bestScore);
   SetInt(prefkeys::kBoostPower, boostPowerCount);
   SetInt(prefkeys::kMegnetPower, MegnetPowerCount);
+  save.Commit();
 }
 
 void Game::LoadGameSettings() {
@@ -21,9 +23,13 @@ void Game::LoadGameSettings() {
 }
 
 void Game::Reset() {
+  // The clearing and the written-back counts land together: a kill in between would
+  // otherwise leave an empty store.
+  auto save = engine::PlayerPrefs::BeginTransaction();
   engine::PlayerPrefs::DeleteAll();
   bestScore = 0;
   SaveGameSettings();
+  save.Commit();
 }
 
 void Game::OnLaunch() { LoadGameSettings(); }

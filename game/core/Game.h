@@ -17,11 +17,12 @@ class Game {
   static inline int32_t MegnetPowerCount = 0;
   static inline int32_t JetpackPowerCount = 0;
 
-  // Writes "Best Score", "Boost Power" and "Megnet Power", in that order.
+  // Writes "Best Score", "Boost Power" and "Megnet Power", in that order, in one commit.
   static void SaveGameSettings();
   // Reads the same three back, each defaulting to the current value.
   static void LoadGameSettings();
-  // Deletes every stored entry, then saves a best score of 0 and the current counts.
+  // Deletes every stored entry, then saves a best score of 0 and the current counts, all
+  // in one commit.
   static void Reset();
 
   // Once per launch, before the first run: takes the saved counters back, so the first

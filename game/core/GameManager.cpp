@@ -74,9 +74,20 @@ void GameManager::GameIsOver() {
   startDeathLerp = true;
   if (music_) music_->Stop();
   Game::gameState = GameState::GameOver;
-  Game::bestScore = std::max(GamePlayGUI::instance->score, Game::bestScore);
-  Game::SaveGameSettings();
-  GamePlayGUI::instance->Invoke(&GamePlayGUI::ShowGameOverPopup, 1.0f);
+  GamePlayGUI& gui = *GamePlayGUI::instance;
+  // The runner has moved since the display last read it this frame; the record is the
+  // distance the popup will show.
+  gui.RefreshScore();
+  Game::bestScore = std::max(gui.score, Game::bestScore);
+  {
+    // The whole run is booked now, in one commit: a pause, a quit or a kill before the
+    // popup cannot lose the run's coins.
+    auto save = engine::PlayerPrefs::BeginTransaction();
+    Game::SaveGameSettings();
+    gui.CreditRun();
+    save.Commit();
+  }
+  gui.Invoke(&GamePlayGUI::ShowGameOverPopup, 1.0f);
 }
 
 void GameManager::Update() {

@@ -15,7 +15,8 @@ void CaptureScreen::Update() {
   if (!engine::Input::GetKeyDown(engine::Key::K)) return;
   // The file name is made only of the number; the platform picks the folder.
   engine::RequestScreenshot("Screenshot" + std::to_string(num) + ".png", kSuperSize);
-  ++num;
+  // At the limit the number stays, and the last file is taken again.
+  num = engine::PrefStore::SaturatingAdd(num, 1);
   engine::PlayerPrefs::SetInt(prefkeys::kScreenshot, num);
 }
 

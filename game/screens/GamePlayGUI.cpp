@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -44,13 +45,18 @@ void GamePlayGUI::Start() {
 
 void GamePlayGUI::Update() {
   if (!ready_) return;
+  RefreshScore();
+  speed_->OnDistanceScore(score);
+}
+
+void GamePlayGUI::RefreshScore() {
+  if (!ready_) return;
   float z = PlayerScript::instance->transform().position().z - 2;
   score = std::max(0, static_cast<int>(std::trunc(z)));
   if (score != shownScore_) {
     scoreText->text = std::to_string(score);
     shownScore_ = score;
   }
-  speed_->OnDistanceScore(score);
 }
 
 void GamePlayGUI::OnApplicationFocus(bool hasFocus) {
@@ -65,11 +71,12 @@ void GamePlayGUI::OnGameStart() {
 }
 
 void GamePlayGUI::OnCoinCollected() {
-  ++coinsCollected;
+  coinsCollected = engine::PrefStore::SaturatingAdd(coinsCollected, 1);
   coinText->text = std::to_string(coinsCollected);
   // The record compared against is the one loaded at the start of the scene: the text
-  // shows once, at the coin that first beats it.
-  if (highscore != 0 && coinsCollected == highscore + 1) StartCoroutine(ShowHighscoreText());
+  // shows once, at the coin that first beats it. A record at the limit cannot be beaten.
+  if (highscore != 0 && highscore < std::numeric_limits<int>::max() && coinsCollected == highscore + 1)
+    StartCoroutine(ShowHighscoreText());
 }
 
 engine::Sequence GamePlayGUI::ShowHighscoreText() {
@@ -78,13 +85,16 @@ engine::Sequence GamePlayGUI::ShowHighscoreText() {
   highscoreText->SetActive(false);
 }
 
-void GamePlayGUI::ShowGameOverPopup() {
+void GamePlayGUI::CreditRun() {
   if (coinsCollected > highscore) {
     highscore = coinsCollected;
     SetInt(prefkeys::kHighscore, highscore);
   }
+  engine::PlayerPrefs::AddInt(prefkeys::kTotalCoins, coinsCollected);
+}
+
+void GamePlayGUI::ShowGameOverPopup() {
   if (pse) pse->scoreToSubmit = coinsCollected;
-  SetInt(prefkeys::kTotalCoins, GetInt(prefkeys::kTotalCoins, 0) + coinsCollected);
   pauseButton->SetActive(false);
   int character = GameManager::instance->currentCharacterNumber;
   if (character >= 0 && character < static_cast<int>(background.size()) && background[character])
@@ -94,6 +104,9 @@ void GamePlayGUI::ShowGameOverPopup() {
 }
 
 void GamePlayGUI::PauseGame() {
+  // Once the run is over its coins are booked and the popup is coming: a pause there
+  // would only offer a Restart or Menu over the popup.
+  if (Game::gameState == GameState::GameOver) return;
   if (tapSound_) tapSound_->Play();
   if (!ready_) return;
   if (speed_->paused()) {

@@ -46,6 +46,11 @@ class GamePlayGUI : public engine::Behaviour {
   // A run the player looks away from pauses; only the player's press resumes it.
   void OnApplicationFocus(bool hasFocus) override;
 
+  // Reads the distance score from where the runner is now.
+  void RefreshScore();
+  // Books the run's coins into "TotalCoins" and a beaten coin record into "Highscore".
+  void CreditRun();
+
   void OnGameStart();
   void OnCoinCollected();
   void ShowGameOverPopup();

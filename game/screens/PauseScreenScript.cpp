@@ -31,7 +31,8 @@ void PauseScreenScript::SendItBack() {
 
 void PauseScreenScript::ResumeButtonClicked() {
   SendItBack();
-  Game::gameState = GameState::Playing;
+  // Resume goes back to a run in play, never to one that has ended.
+  if (Game::gameState != GameState::GameOver) Game::gameState = GameState::Playing;
   DestroyPauseScreen();
 }
 

@@ -1,5 +1,9 @@
 #include "tests/game/RunSceneFixture.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/screens/GameOverPopupScript.h"
@@ -123,12 +127,11 @@ TEST_F(RunScene, PauseOnASpeedUpScoreStaysPaused) {
 TEST_F(RunScene, GameOverOrderSavesOnceVibratesOnceAndOpensThePopupASecondLater) {
   StartRun();
   Seconds(1);
-  int score = gui().score;
-  ASSERT_GT(score, 0);
+  ASSERT_GT(gui().score, 0);
   manager().GameIsOver();
   EXPECT_EQ(Game::gameState, GameState::GameOver);
   EXPECT_EQ(engine::HeadlessAudio().vibrations, 1);
-  EXPECT_EQ(store.GetInt("Best Score", -1), score);
+  const int saved = store.GetInt("Best Score", -1);
   EXPECT_TRUE(model().GetBool("Dead"));
   EXPECT_TRUE(manager().startDeathLerp);
   auto& music = *world.Find("Main Camera")->GetComponent<engine::AudioSource>();
@@ -147,6 +150,8 @@ TEST_F(RunScene, GameOverOrderSavesOnceVibratesOnceAndOpensThePopupASecondLater)
   Seconds(0.1f);
   EXPECT_NE(world.Find("GameOverPopup"), nullptr);
   EXPECT_EQ(world.Find("PauseButton"), nullptr);
+  // The record is the distance the popup shows, not the display's reading a frame before.
+  EXPECT_EQ(TextOf(world, "DistanceScore"), std::to_string(saved));
 }
 
 TEST_F(RunScene, PopupIsOneSecondOfGameTimeLaterDuringSlowTime) {
@@ -214,6 +219,73 @@ TEST_F(RecordRun, GameOverBooksCoinsRecordAndLeaderboardAndFillsThePopup) {
   EXPECT_EQ(TextOf(world, "DistanceScore"), std::to_string(gui().score));
   EXPECT_EQ(TextOf(world, "HighscoreValue"), "12");
   EXPECT_NE(world.Find("Background 0"), nullptr);
+}
+
+TEST_F(RecordRun, TheRunIsBookedAtTheGameOverInOneCommit) {
+  StartRun();
+  for (int i = 0; i < 12; ++i) gui().OnCoinCollected();
+  Seconds(1);
+  const size_t before = store.Commits();
+  manager().GameIsOver();
+  // No frame has passed: a restart, a quit or a kill from here on keeps the run.
+  EXPECT_EQ(store.Commits(), before + 1);
+  EXPECT_EQ(store.GetInt("Highscore", 0), 12);
+  EXPECT_EQ(store.GetInt("TotalCoins", 0), 2512);
+  EXPECT_EQ(store.GetInt("Best Score", 0), 9000);
+  Seconds(1.1f);
+  EXPECT_EQ(store.Commits(), before + 1);  // the popup writes nothing more
+  EXPECT_EQ(store.GetInt("TotalCoins", 0), 2512);
+}
+
+TEST_F(RunScene, PauseAndResumeDoNothingOnceTheRunIsOver) {
+  StartRun();
+  for (int i = 0; i < 3; ++i) gui().OnCoinCollected();
+  manager().GameIsOver();
+  gui().PauseGame();
+  EXPECT_EQ(world.Find("PausePanel"), nullptr);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  world.FindObjectOfType<PauseScreenScript>()->ResumeButtonClicked();
+  EXPECT_EQ(Game::gameState, GameState::GameOver);
+  Seconds(1.1f);
+  EXPECT_NE(world.Find("GameOverPopup"), nullptr);
+  world.Find("RestartButton")->GetComponent<engine::Button>()->Press();
+  Frames(2);
+  EXPECT_EQ(store.GetInt("TotalCoins", 0), 3);
+}
+
+TEST_F(RunScene, SettingsSaveAndResetAreOneCommitEach) {
+  Game::bestScore = 40;
+  Game::boostPowerCount = 2;
+  size_t before = store.Commits();
+  Game::SaveGameSettings();
+  EXPECT_EQ(store.Commits(), before + 1);
+  before = store.Commits();
+  Game::Reset();
+  EXPECT_EQ(store.Commits(), before + 1);
+  EXPECT_EQ(store.GetInt("Best Score", -1), 0);
+  EXPECT_EQ(store.GetInt("Boost Power", -1), 2);
+}
+
+TEST_F(RecordRun, CountersStopAtTheLimit) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    int32_t storedTotal, storedRecord, coinsBefore;
+    int32_t wantCoins, wantTotal, wantRecord;
+  };
+  for (Case c : {Case{kMax - 2, 10, 3, 5, kMax, 10}, Case{5, kMax, kMax - 1, kMax, kMax, kMax}}) {
+    SCOPED_TRACE(c.storedRecord);
+    store.SetInt("TotalCoins", c.storedTotal);
+    store.SetInt("Highscore", c.storedRecord);
+    gui().highscore = c.storedRecord;
+    gui().coinsCollected = c.coinsBefore;
+    Game::gameState = GameState::Playing;
+    gui().OnCoinCollected();
+    gui().OnCoinCollected();
+    EXPECT_EQ(gui().coinsCollected, c.wantCoins);
+    manager().GameIsOver();
+    EXPECT_EQ(store.GetInt("TotalCoins", 0), c.wantTotal);
+    EXPECT_EQ(store.GetInt("Highscore", 0), c.wantRecord);
+  }
 }
 
 TEST_F(RecordRun, EqualToTheRecordChangesNothingAndZeroCoinsBookNothing) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/core/PrefStore.h"
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
@@ -116,4 +119,20 @@ TEST(CaptureScreenTest, NumberingGoesOnFromTheStore) {
   engine::ScreenshotRequest r;
   ASSERT_TRUE(engine::TakeScreenshotRequest(r));
   EXPECT_EQ(r.fileName, "Screenshot12.png");
+}
+
+TEST(CaptureScreenTest, NumberStopsAtTheLimitInsteadOfWrapping) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  engine::MemoryPrefStore store;
+  store.SetInt("Screenshot", kMax);
+  engine::World world{{0, &store}};
+  engine::ClearScreenshotRequests();
+  world.CreateObject("Capture")->AddComponent<CaptureScreen>();
+  world.Frame(1.0f / 60);
+  world.input().PressKey(engine::Key::K);
+  world.Frame(1.0f / 60);
+  EXPECT_EQ(store.GetInt("Screenshot", 0), kMax);
+  engine::ScreenshotRequest r;
+  ASSERT_TRUE(engine::TakeScreenshotRequest(r));
+  EXPECT_EQ(r.fileName, "Screenshot" + std::to_string(kMax) + ".png");
 }
