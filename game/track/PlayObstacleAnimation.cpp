@@ -8,12 +8,22 @@ ENGINE_DEFINE_METHODS(PlayObstacleAnimation, engine::Component,
                       ENGINE_OP(PlayObstacleAnimation, CheckForCameraPosition),
                       ENGINE_OP(PlayObstacleAnimation, PlayAnim))
 
-void PlayObstacleAnimation::OnEnable() { InvokeRepeating(&PlayObstacleAnimation::CheckForCameraPosition, 1, 0.2f); }
+void PlayObstacleAnimation::OnEnable() {
+  played_ = false;
+  CancelInvoke(&PlayObstacleAnimation::CheckForCameraPosition);
+  InvokeRepeating(&PlayObstacleAnimation::CheckForCameraPosition, 1, 0.2f);
+}
 
 void PlayObstacleAnimation::CheckForCameraPosition() {
-  if (!BehindCamera(*this)) return;
+  // A platform is moved ahead again without being switched off, so the marker keeps
+  // watching: once the camera passes it, it plays once, then waits to be ahead again.
+  if (!BehindCamera(*this)) {
+    played_ = false;
+    return;
+  }
+  if (played_) return;
+  played_ = true;
   PlayAnim();
-  CancelInvoke(&PlayObstacleAnimation::CheckForCameraPosition);
 }
 
 void PlayObstacleAnimation::PlayAnim() {

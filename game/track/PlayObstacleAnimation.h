@@ -22,6 +22,9 @@ class PlayObstacleAnimation : public engine::Behaviour {
   void OnEnable() override;
   void CheckForCameraPosition();
   void PlayAnim();
+
+ private:
+  bool played_ = false;  // since the camera last passed the marker
 };
 
 }  // namespace brisko

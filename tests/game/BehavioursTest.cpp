@@ -88,6 +88,17 @@ TEST_F(Behaviours, AnimationTriggerFiresOnEachPass) {
   marker->SetActive(true);
   Seconds(1.25f);
   EXPECT_TRUE(a->IsPlaying("Open"));
+  Seconds(2);
+  EXPECT_FALSE(a->IsPlaying("Open"));
+  // Moved ahead with its platform, never switched off: the next pass plays it again, once.
+  marker->transform().SetPosition({0, 0, 40});
+  Seconds(0.5f);
+  EXPECT_FALSE(a->IsPlaying("Open"));
+  camera->transform().SetPosition({0, 0, 41});
+  Seconds(0.25f);
+  EXPECT_TRUE(a->IsPlaying("Open"));
+  Seconds(2);
+  EXPECT_FALSE(a->IsPlaying("Open"));
 }
 
 TEST_F(Behaviours, OscillatorSwingsAndBlinksOneSwingInSix) {
