@@ -247,7 +247,7 @@ TEST_F(RunScene, PauseAndResumeDoNothingOnceTheRunIsOver) {
   world.FindObjectOfType<PauseScreenScript>()->ResumeButtonClicked();
   EXPECT_EQ(Game::gameState, GameState::GameOver);
   Seconds(1.1f);
-  EXPECT_NE(world.Find("GameOverPopup"), nullptr);
+  ASSERT_NE(world.Find("RestartButton"), nullptr);
   world.Find("RestartButton")->GetComponent<engine::Button>()->Press();
   Frames(2);
   EXPECT_EQ(store.GetInt("TotalCoins", 0), 3);
