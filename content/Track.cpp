@@ -367,7 +367,7 @@ PoolReserves TrackPoolReserves(int upperCoins) {
         t += item == ItemType::Train;
         s += item == ItemType::SlantTrain;
         b += item == ItemType::Barigade;
-        c += item == ItemType::None || item == ItemType::Barigade;
+        c += GenerateCoinsInBlock::SlotTakesCoins(item);
       }
     trains = std::max(trains, t);
     slants = std::max(slants, s);

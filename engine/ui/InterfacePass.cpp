@@ -11,29 +11,6 @@ namespace engine {
 
 namespace {
 
-int DepthOf(const GameObject* o) {
-  int d = 0;
-  for (; o->parent(); o = o->parent()) ++d;
-  return d;
-}
-
-size_t IndexAmong(const std::vector<GameObject*>& siblings, const GameObject* o) {
-  return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), o) - siblings.begin());
-}
-
-// Whether `a` comes before `b` in a walk of the hierarchy, parents before children.
-bool HierarchyBefore(const World& world, const GameObject* a, const GameObject* b) {
-  int da = DepthOf(a), db = DepthOf(b);
-  // An ancestor comes before its descendants.
-  bool aAbove = da < db;
-  while (da > db) a = a->parent(), --da;
-  while (db > da) b = b->parent(), --db;
-  if (a == b) return aAbove;
-  while (a->parent() != b->parent()) a = a->parent(), b = b->parent();
-  const std::vector<GameObject*>& siblings = a->parent() ? a->parent()->children() : world.roots();
-  return IndexAmong(siblings, a) < IndexAmong(siblings, b);
-}
-
 Button* ButtonOf(GameObject* hit) {
   for (GameObject* o = hit; o; o = o->parent()) {
     if (Button* b = o->GetComponent<Button>()) return b;
@@ -63,7 +40,7 @@ void InterfacePass::Unregister(Canvas& canvas) {
 const std::vector<Canvas*>& InterfacePass::Canvases() {
   auto before = [this](const Canvas* x, const Canvas* y) {
     if (x->sortingOrder != y->sortingOrder) return x->sortingOrder < y->sortingOrder;
-    return HierarchyBefore(world_, x->gameObject(), y->gameObject());
+    return world_.HierarchyBefore(*x->gameObject(), *y->gameObject());
   };
   // Insertion sort: stable, and nearly free on the already sorted list of most frames.
   for (size_t i = 1; i < canvases_.size(); ++i) {

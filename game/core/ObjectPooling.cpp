@@ -34,25 +34,20 @@ engine::GameObject* ObjectPooling::GetObject() {
   return objectArrayList[first].get();
 }
 
-void ObjectPooling::Grow() {
-  const size_t batch = std::max(kMinimumGrowth, objectArrayList.size() / 4);
-  objectArrayList.reserve(objectArrayList.size() + batch);
-  sparesFrom_ = objectToPool;
-  for (size_t i = 0; i < batch; ++i) {
-    engine::GameObject* copy = world().Instantiate(*objectToPool, {0, 0, 0}, engine::Quat::Identity(), gameObject());
-    // The spare copies wait switched off, like objects handed back.
-    if (i > 0 && copy->activeSelf()) copy->SetActive(false);
-    objectArrayList.emplace_back(copy);
-  }
-}
+void ObjectPooling::Grow() { AddCopies(std::max(kMinimumGrowth, objectArrayList.size() / 4), true); }
 
 void ObjectPooling::Reserve() {
-  objectArrayList.reserve(reserve);
-  sparesFrom_ = objectToPool;
   firstSpare_ = 0;
-  while (objectArrayList.size() < reserve) {
+  if (objectArrayList.size() < reserve) AddCopies(reserve - objectArrayList.size(), false);
+}
+
+void ObjectPooling::AddCopies(size_t count, bool keepFirst) {
+  objectArrayList.reserve(objectArrayList.size() + count);
+  sparesFrom_ = objectToPool;
+  for (size_t i = 0; i < count; ++i) {
     engine::GameObject* copy = world().Instantiate(*objectToPool, {0, 0, 0}, engine::Quat::Identity(), gameObject());
-    if (copy->activeSelf()) copy->SetActive(false);
+    // The spare copies wait switched off, like objects handed back.
+    if ((i > 0 || !keepFirst) && copy->activeSelf()) copy->SetActive(false);
     objectArrayList.emplace_back(copy);
   }
 }

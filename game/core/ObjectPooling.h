@@ -36,6 +36,9 @@ class ObjectPooling : public engine::Behaviour {
   static constexpr size_t kMinimumGrowth = 8;
   void Grow();
   void Reserve();
+  // Appends `count` copies of the template, switched off, but for the first when
+  // `keepFirst`: that one is about to be handed out and keeps the template's flag.
+  void AddCopies(size_t count, bool keepFirst);
   // Copies never handed out yet are the tail of the list from `firstSpare_`; a new template
   // replaces them, so a change of template still reaches every object handed out after it.
   void DropSpares();

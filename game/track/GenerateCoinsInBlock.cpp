@@ -24,7 +24,7 @@ void GenerateCoinsInBlock::GenerateCoins() {
   for (size_t i = 0; i < leftLaneItem.size(); ++i)
     for (int lane = 0; lane < 3; ++lane) {
       ItemType item = (*lanes[lane])[i];
-      if (item == ItemType::None || item == ItemType::Barigade) GenerateCoins(lane, static_cast<int>(i));
+      if (SlotTakesCoins(item)) GenerateCoins(lane, static_cast<int>(i));
     }
 }
 

@@ -17,6 +17,8 @@ class GenerateCoinsInBlock : public engine::Behaviour {
   engine::Ref<BlockScript> myBlockScript;
   std::vector<ItemType> leftLaneItem, centerLaneItem, rightLaneItem;
   static constexpr int noOfCoinInOneRow = 3;
+  // A free slot or one with a barricade may carry a row of coins; trains never do.
+  static constexpr bool SlotTakesCoins(ItemType item) { return item == ItemType::None || item == ItemType::Barigade; }
 
   // Room for the layout copies taken at start, so a block's first frame does not allocate.
   GenerateCoinsInBlock() {
