@@ -29,6 +29,8 @@ class PrefStore;
 
 namespace brisko::app {
 
+class Autoplay;
+
 inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
 inline constexpr double kDefaultRunSeconds = 10.0;
 // The longest run a fixed step may ask for, in frames; more is a mistake, not a run.
@@ -82,6 +84,8 @@ class RunSession {
   int64_t framesRun() const { return framesRun_; }
   // Real seconds from the start of the first frame to the start of the next one.
   double elapsed() const { return elapsed_; }
+  // The bot at the controls with --autoplay, else null.
+  const Autoplay* autoplay() const { return autoplay_.get(); }
 
  private:
   void WriteSnapshot(const std::vector<std::string>& names);
@@ -95,6 +99,7 @@ class RunSession {
   std::ostream* dump_ = nullptr;
   std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<Autoplay> autoplay_;
   bool scripted_ = false;
   std::optional<double> fixedDt_;
   std::optional<int64_t> frameLimit_;
