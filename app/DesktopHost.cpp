@@ -244,7 +244,11 @@ void DesktopHost::TakeInput(engine::InputState& in) {
   }
   if (covered()) {
     const bool back = in.keysDown.test(static_cast<size_t>(engine::Key::Escape));
+    // The screenshot key is the desktop's own, not the game's: it still takes a picture,
+    // of the ad screen too.
+    const bool screenshot = in.keysDown.test(static_cast<size_t>(engine::Key::K));
     in.keysDown.reset();
+    if (screenshot) in.PressKey(engine::Key::K);
     // No hover under a covering screen either.
     in.pointerMoved = false;
     if (back) Back();

@@ -27,8 +27,8 @@ class DesktopHost final : public engine::HostBridge {
  public:
   // What the host answers and how its videos go: set from the command line.
   struct Settings {
-    int ggtype = 1;        // the answer to "getGGtype"
-    int languageType = 2;  // the answer to "getLanguageType": 1 Chinese, 2 English
+    int ggtype = 1;           // the answer to "getGGtype"
+    int languageType = 2;     // the answer to "getLanguageType": 1 Chinese, 2 English
     bool videosFail = false;  // every video request is answered "onVideoFailed"
   };
 
@@ -71,8 +71,9 @@ class DesktopHost final : public engine::HostBridge {
 
   // The frame's input, before the world sees it. A press that goes down on one of the
   // host's screens is the host's until it comes up (a release on the same button presses
-  // it); while a screen covers the game every new press and every key is the host's, and
-  // Escape is the phone's back button. What the host takes is cleared from `input`.
+  // it); while a screen covers the game every new press and every key but the screenshot
+  // key is the host's, and Escape is the phone's back button. What the host takes is
+  // cleared from `input`.
   void TakeInput(engine::InputState& input);
 
   // --- State, for the view and tests -----------------------------------------------------

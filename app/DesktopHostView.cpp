@@ -61,10 +61,9 @@ class Painter {
     const engine::UiTexture* page = p && p->texture >= 0 ? engine::GetUiTexture(p->texture) : nullptr;
     if (!page || page->width <= 0 || page->height <= 0) return Fill(r, c);
     const engine::Sprite& s = *p->sprite;
-    const engine::ui::SpriteUv uv{static_cast<float>(p->x) / page->width,
-                                  static_cast<float>(p->y + s.height) / page->height,
-                                  static_cast<float>(p->x + s.width) / page->width,
-                                  static_cast<float>(p->y) / page->height};
+    const engine::ui::SpriteUv uv{
+        static_cast<float>(p->x) / page->width, static_cast<float>(p->y + s.height) / page->height,
+        static_cast<float>(p->x + s.width) / page->width, static_cast<float>(p->y) / page->height};
     if (s.border[0] || s.border[1] || s.border[2] || s.border[3]) {
       engine::ui::AppendSlicedQuads({r.x, r.y, r.width, r.height}, uv, s.width, s.height, s.border,
                                     u_ / s.pixelsPerUnit, c, p->texture, out_);
@@ -92,9 +91,7 @@ class Painter {
 Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 Rect Centred(const Rect& r, float w, float h) { return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h}; }
 
-Color Pressed(Color c, bool pressed) {
-  return pressed ? Color{c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, c.a} : c;
-}
+Color Pressed(Color c, bool pressed) { return pressed ? Color{c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, c.a} : c; }
 
 // The game's icon: a blue tile with the play arrow, as on a phone's home screen.
 void GameIcon(Painter& p, const Rect& r, bool pressed = false) {
@@ -147,10 +144,10 @@ void Poster(Painter& p, const Rect& art, float bounce) {
   GameIcon(p, r);
   const float coin = icon * 0.3f;
   p.Sprite(content::sprites::kIconCoin, {art.x + art.width * 0.12f, art.y + art.height * 0.18f, coin, coin}, kWhite);
-  p.Sprite(content::sprites::kIconCoin, {art.x + art.width * 0.80f, art.y + art.height * 0.62f, coin * 0.8f, coin * 0.8f},
-           kWhite);
-  p.Sprite(content::sprites::kIconCoin, {art.x + art.width * 0.70f, art.y + art.height * 0.10f, coin * 0.6f, coin * 0.6f},
-           kWhite);
+  p.Sprite(content::sprites::kIconCoin,
+           {art.x + art.width * 0.80f, art.y + art.height * 0.62f, coin * 0.8f, coin * 0.8f}, kWhite);
+  p.Sprite(content::sprites::kIconCoin,
+           {art.x + art.width * 0.70f, art.y + art.height * 0.10f, coin * 0.6f, coin * 0.6f}, kWhite);
 }
 
 void Stars(Painter& p, const Rect& row) {
@@ -189,8 +186,7 @@ void Video(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l, Ta
     // The clip: the game's poster filling the middle of the screen, its icon bobbing.
     const Rect clip{0, l.screen.height * 0.22f, l.screen.width, l.screen.height * 0.56f};
     Poster(p, clip, static_cast<float>(std::sin(played * 4.0)));
-    p.Text(kGameTitle, 44, kWhite, TextAnchor::MiddleCenter,
-           {0, clip.y - p.u(80), l.screen.width, p.u(60)});
+    p.Text(kGameTitle, 44, kWhite, TextAnchor::MiddleCenter, {0, clip.y - p.u(80), l.screen.width, p.u(60)});
     p.Text(kAdTagline, 21, {0.80f, 0.82f, 0.88f, 1}, TextAnchor::MiddleCenter,
            {0, clip.y - p.u(130), l.screen.width, p.u(40)});
     // Progress along the bottom, as a phone's player shows it.

@@ -94,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VideoCase{"watched", true, 6, {"ADManager.onVideoShow", "ADManager.onVideoComplete"}},
                       VideoCase{"closedEarly", true, 4.5, {"ADManager.onVideoShow", "ADManager.onVideoClose"}},
                       VideoCase{"closedAtOnce", true, 0, {"ADManager.onVideoShow", "ADManager.onVideoClose"}},
-                      VideoCase{"fullScreenWatched", false, 6, {}},
-                      VideoCase{"fullScreenSkipped", false, 1, {}}),
+                      VideoCase{"fullScreenWatched", false, 6, {}}, VideoCase{"fullScreenSkipped", false, 1, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopHostTest, AWatchedVideoCompletesOnceAndWaitsForTheClose) {
@@ -145,8 +144,12 @@ TEST_F(DesktopHostTest, OneScreenCoversAtATimeAndTheFocusChangesOnlyAtItsEdges) 
   in.screenSize = kScreen;
   in.PressKey(engine::Key::Escape);
   in.PressKey(engine::Key::Left);
+  in.PressKey(engine::Key::K);
   host.TakeInput(in);
-  EXPECT_TRUE(in.keysDown.none()) << "keys under a covering screen are the host's";
+  EXPECT_FALSE(in.keysDown.test(static_cast<size_t>(engine::Key::Left)))
+      << "keys under a covering screen are the host's";
+  EXPECT_FALSE(in.keysDown.test(static_cast<size_t>(engine::Key::Escape)));
+  EXPECT_TRUE(in.keysDown.test(static_cast<size_t>(engine::Key::K))) << "but a screenshot still takes the screen";
   EXPECT_EQ(host.cover(), Cover::None);
   EXPECT_EQ(coverChanges, (std::vector<bool>{true, false}));
   EXPECT_EQ(Sent(), (std::vector<std::string>{"ADManager.onVideoShow", "ADManager.onVideoClose"}));
