@@ -7,6 +7,9 @@
 
 namespace brisko::app {
 
+// The market a run plays as: the ad manager's region, and with it the host's language.
+enum class AdRegion { EN, CN, APP };
+
 struct Options {
   bool headless = false;
   bool help = false;
@@ -22,6 +25,11 @@ struct Options {
   std::string prefsPath;          // --prefs PATH, ":memory:" for none
   std::string screenshotDir;      // --screenshot-dir DIR
   std::string testBlocksPath;     // --test-blocks FILE
+  // What the phone's host answers and plays, the same for the headless recorder and the
+  // window's desktop host.
+  int ggtype = 0;                   // --ggtype N: the host's ad type (0: no ads), >= 0
+  AdRegion region = AdRegion::EN;   // --region EN|CN|APP: the ad manager's market
+  bool adsFail = false;             // --ads fail: every video fails to play
 };
 
 // Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given
