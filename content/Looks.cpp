@@ -661,16 +661,20 @@ void AttachSmallBarigadeLook(GameObject& barigade, const MapStyle& style) {
 void AttachLargeBarigadeLook(GameObject& barigade, const MapStyle& style) {
   SetLooksCurve(style.curve);
   const looks::CommonMaterials& c = Common();
-  // A high bar on tall posts. The warning sign hangs below it to about head height, so a
-  // runner standing up clearly would not fit under; one rolling does.
-  AddMesh(barigade, MeshKind::Box, {0, 4.0f, 0.5f}, {1.6f, 4.9f, 0.3f}, c.hazard, {0, 0, 90});
+  // A tall gate, nearly the height of a train and more than four times the low hurdle:
+  // two striped boards up to the top of its zone, the lower one just above a rolling
+  // runner, so from afar it reads as "under", never "over".
+  const float top = kLargeBarigadeHeight;
+  for (float y : {3.2f, top - 0.8f})
+    AddMesh(barigade, MeshKind::Box, {0, y, 0.5f}, {1.6f, 4.9f, 0.3f}, c.hazard, {0, 0, 90});
   for (float side : {-1.0f, 1.0f}) {
-    AddMesh(barigade, MeshKind::Cylinder, {side * 2.3f, 2.6f, 0.5f}, {0.3f, 5.2f, 0.3f}, c.metal);
+    AddMesh(barigade, MeshKind::Cylinder, {side * 2.3f, top / 2, 0.5f}, {0.3f, top, 0.3f}, c.metal);
     AddMesh(barigade, MeshKind::Box, {side * 2.3f, 0.12f, 0.5f}, {0.5f, 0.24f, 1.6f}, c.dark);
-    AddMesh(barigade, MeshKind::Sphere, {side * 2.3f, 5.35f, 0.5f}, {0.34f, 0.34f, 0.34f}, c.flame).castShadow = false;
+    AddMesh(barigade, MeshKind::Sphere, {side * 2.3f, top + 0.15f, 0.5f}, {0.34f, 0.34f, 0.34f}, c.flame)
+        .castShadow = false;
   }
-  AddMesh(barigade, MeshKind::Box, {0, 2.9f, 0.36f}, {1.15f, 1.15f, 0.06f}, c.dark, {0, 0, 45});
-  AddMesh(barigade, MeshKind::Box, {0, 2.9f, 0.32f}, {0.95f, 0.95f, 0.06f}, c.sign, {0, 0, 45});
+  AddMesh(barigade, MeshKind::Box, {0, 5.1f, 0.36f}, {1.15f, 1.15f, 0.06f}, c.dark, {0, 0, 45});
+  AddMesh(barigade, MeshKind::Box, {0, 5.1f, 0.32f}, {0.95f, 0.95f, 0.06f}, c.sign, {0, 0, 45});
 }
 
 std::vector<GameObject*> AttachCoinLooks(GameObject& coin, const CharacterLook& look) {

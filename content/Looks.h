@@ -22,6 +22,8 @@ inline constexpr engine::Vec3 kRunnerSize{1.2f, 3.0f, 1.2f};
 inline constexpr float kTrainHeight = 9;
 inline constexpr float kTrainWidth = 5;
 inline constexpr float kTrainLength = 20;
+// The jump peaks near 6.7 units; the large barricade reaches above it to be rolled under.
+inline constexpr float kLargeBarigadeHeight = 8;
 inline constexpr engine::Vec3 kCameraStart{0, 9, -14};
 inline constexpr float kCameraPitch = 14;  // degrees, looking down the track
 
