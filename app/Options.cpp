@@ -144,16 +144,23 @@ class Parser {
         return true;
       }
       case Flag::Region: {
-        if (value == "EN") o.region = AdRegion::EN;
-        else if (value == "CN") o.region = AdRegion::CN;
-        else if (value == "APP") o.region = AdRegion::APP;
-        else return Fail(f, "expected EN, CN or APP, got " + Quoted(value));
+        if (value == "EN")
+          o.region = AdRegion::EN;
+        else if (value == "CN")
+          o.region = AdRegion::CN;
+        else if (value == "APP")
+          o.region = AdRegion::APP;
+        else
+          return Fail(f, "expected EN, CN or APP, got " + Quoted(value));
         return true;
       }
       case Flag::Ads: {
-        if (value == "fail") o.adsFail = true;
-        else if (value == "play") o.adsFail = false;
-        else return Fail(f, "expected fail or play, got " + Quoted(value));
+        if (value == "fail")
+          o.adsFail = true;
+        else if (value == "play")
+          o.adsFail = false;
+        else
+          return Fail(f, "expected fail or play, got " + Quoted(value));
         return true;
       }
     }

@@ -27,9 +27,9 @@ struct Options {
   std::string testBlocksPath;     // --test-blocks FILE
   // What the phone's host answers and plays, the same for the headless recorder and the
   // window's desktop host.
-  int ggtype = 0;                   // --ggtype N: the host's ad type (0: no ads), >= 0
-  AdRegion region = AdRegion::EN;   // --region EN|CN|APP: the ad manager's market
-  bool adsFail = false;             // --ads fail: every video fails to play
+  int ggtype = 0;                  // --ggtype N: the host's ad type (0: no ads), >= 0
+  AdRegion region = AdRegion::EN;  // --region EN|CN|APP: the ad manager's market
+  bool adsFail = false;            // --ads fail: every video fails to play
 };
 
 // Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given

@@ -144,7 +144,7 @@ void AddPublisherFields(engine::RecorderHost* host, Json& s) {
   Json toasts = Json::array();
   if (host) {
     for (const engine::RecordedHostCall& c : host->Unread()) {
-      calls.push_back(engine::RecorderHost::Describe(c));
+      calls.push_back(engine::RecorderHost::Describe(c) + (c.failed ? " failed" : ""));
       if (!c.query && !c.failed && c.operation == host::kAndroidToast && !c.args.empty())
         if (const auto* text = std::get_if<std::string>(&c.args[0])) toasts.push_back(*text);
     }

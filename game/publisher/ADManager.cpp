@@ -125,11 +125,14 @@ void ADManager::Start() {
   videoTestObj_ = child("videoTest");
   insertVideoObj_ = child("InsertVideo");
   gameCenterDialogObj_ = child("gameCenterDialog");
-  for (auto [found, name] : {std::pair{static_cast<bool>(canvas), "Canvas_AD"}, {static_cast<bool>(test), "ADTest"},
-                             {static_cast<bool>(logoimg), "Image"}, {static_cast<bool>(nativeObj_), "native"},
+  for (auto [found, name] : {std::pair{static_cast<bool>(canvas), "Canvas_AD"},
+                             {static_cast<bool>(test), "ADTest"},
+                             {static_cast<bool>(logoimg), "Image"},
+                             {static_cast<bool>(nativeObj_), "native"},
                              {static_cast<bool>(nativeImgObj_), "nativeImg"},
                              {static_cast<bool>(insertTestObj_), "InsertTest"},
-                             {static_cast<bool>(banerobj), "bannerTest"}, {static_cast<bool>(videoTestObj_), "videoTest"},
+                             {static_cast<bool>(banerobj), "bannerTest"},
+                             {static_cast<bool>(videoTestObj_), "videoTest"},
                              {static_cast<bool>(insertVideoObj_), "InsertVideo"},
                              {static_cast<bool>(gameCenterDialogObj_), "gameCenterDialog"}}) {
     if (!found) {

@@ -49,8 +49,13 @@ inline constexpr std::string_view kOnRetrurnBtnStr = "onRetrurnBtnStr";
 inline constexpr std::string_view kEnterVivoGameCenterSucccess = "enterVivoGameCenterSucccess";
 inline constexpr std::string_view kVelmarExitGame = "velmarExitGame";
 
-inline constexpr std::array kHostMessages = {kOnVideoShow,    kOnVideoComplete, kOnVideoClose,
-                                             kOnVideoFailed,  kOnBannerClose,   kOnRetrurnBtnStr,
-                                             kEnterVivoGameCenterSucccess, kVelmarExitGame};
+inline constexpr std::array kHostMessages = {kOnVideoShow,
+                                             kOnVideoComplete,
+                                             kOnVideoClose,
+                                             kOnVideoFailed,
+                                             kOnBannerClose,
+                                             kOnRetrurnBtnStr,
+                                             kEnterVivoGameCenterSucccess,
+                                             kVelmarExitGame};
 
 }  // namespace brisko::host

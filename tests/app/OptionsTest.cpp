@@ -197,12 +197,34 @@ TEST(OptionsParse, FailureLeavesTheOptionsUntouched) {
 
 TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
   const std::string help = UsageText();
-  for (const char* word :
-       {"-h",         "--help",           "--headless",    "--verbose", "--scene",    "--seed",
-        "--fixed-dt", "--seconds",        "--frames",      "--script",  "--dump",     "--prefs",
-        ":memory:",   "--screenshot-dir", "--test-blocks", "--stats", "--ggtype", "--region", "--ads",   "down",       "up",
-        "key",        "message",          "click",         "dump",      "@ClassName", "\"Main Camera\"",
-        "#"}) {
+  for (const char* word : {"-h",
+                           "--help",
+                           "--headless",
+                           "--verbose",
+                           "--scene",
+                           "--seed",
+                           "--fixed-dt",
+                           "--seconds",
+                           "--frames",
+                           "--script",
+                           "--dump",
+                           "--prefs",
+                           ":memory:",
+                           "--screenshot-dir",
+                           "--test-blocks",
+                           "--stats",
+                           "--ggtype",
+                           "--region",
+                           "--ads",
+                           "down",
+                           "up",
+                           "key",
+                           "message",
+                           "click",
+                           "dump",
+                           "@ClassName",
+                           "\"Main Camera\"",
+                           "#"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (const char* key : {"Left", "Right", "Up", "Down", "A", "D", "W", "S", "K", "Escape", "Space", "Return"})

@@ -9,7 +9,7 @@
 #include "content/ADManagerObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/host/HostBridge.h"
+#include "engine/host/RecorderHost.h"
 #include "game/publisher/ADManager.h"
 
 using namespace brisko;
@@ -109,8 +109,8 @@ TEST(ADManagerRegion, AdTypeAndCooldownFollowTheRegionAndTheHostsAnswer) {
     int cooldown;
   };
   for (const Case& c : {Case{gnhw::EN, 2, 3, false, 1}, Case{gnhw::EN, 0, 3, false, 1}, Case{gnhw::CN, 2, 2, true, 20},
-                        Case{gnhw::APP, 2, 2, true, 20}, Case{gnhw::CN, 1, 1, true, 60},
-                        Case{gnhw::CN, 7, 7, true, 0}, Case{gnhw::CN, 0, 0, true, 0}}) {
+                        Case{gnhw::APP, 2, 2, true, 20}, Case{gnhw::CN, 1, 1, true, 60}, Case{gnhw::CN, 7, 7, true, 0},
+                        Case{gnhw::CN, 0, 0, true, 0}}) {
     SCOPED_TRACE(static_cast<int>(c.region) * 100 + c.answer);
     Ads a(c.region, c.answer);
     EXPECT_EQ(a.ads->ggtype, c.ggtype);
@@ -286,8 +286,8 @@ TEST(ADManagerVideo, ToastsAreChineseInsideChina) {
   Ads a(gnhw::CN, 1);
   a.ads->showVideo(a.Reward(), nullptr);
   for (const char* m : {"onVideoShow", "onVideoComplete", "onVideoClose", "onVideoFailed"}) a.ads->CallByName(m);
-  EXPECT_EQ(a.Toasts(), (std::vector<std::string>{"观看完整视频可获得奖励", "成功获得奖励", "未观看完整视频无法获得奖励",
-                                                  "暂时无广告"}));
+  EXPECT_EQ(a.Toasts(), (std::vector<std::string>{"观看完整视频可获得奖励", "成功获得奖励",
+                                                  "未观看完整视频无法获得奖励", "暂时无广告"}));
 }
 
 TEST(ADManagerVideo, WithAdsOffTheRewardRunsDuringTheRequest) {
@@ -387,9 +387,13 @@ TEST(ADManagerShortcuts, EachRequestCallsItsHostOperationWithItsArguments) {
   const Case cases[] = {
       {[](ADManager& m) { m.hideBanner(); }, "hideBanner", {}, "====unit=====hideBanner"},
       {[](ADManager& m) { m.hideNative(); }, "hideNative", {}, "====unit=====hideNative"},
-      {[](ADManager& m) { m.nativeImageBtnClicked(); }, "nativeImageBtnClicked_self", {},
+      {[](ADManager& m) { m.nativeImageBtnClicked(); },
+       "nativeImageBtnClicked_self",
+       {},
        "====unit=====nativeImageBtnClicked"},
-      {[](ADManager& m) { m.onEvent("enterGame"); }, "onEvent", {std::string("enterGame")},
+      {[](ADManager& m) { m.onEvent("enterGame"); },
+       "onEvent",
+       {std::string("enterGame")},
        "====unit=====onEvent:enterGame"},
       {[](ADManager& m) { m.androidToast("hi"); }, "androidToast", {std::string("hi")}, nullptr},
       {[](ADManager& m) { m.more(); }, "more", {}, "==more=="},
@@ -452,4 +456,25 @@ TEST(ADManagerLife, ASecondManagerRemovesItselfAndLeavesTheFirstAsItWas) {
   EXPECT_EQ(a.Calls("showBanner"), banners);  // the copy asked for no banner of its own
   EXPECT_EQ(Ads::Logged("===awake=="), 2u);
   EXPECT_EQ(Ads::Logged("===Start=="), 1u);
+}
+
+TEST(ADManagerBridge, MessagesFromTheHostReachOnlyTheManagersHostOperations) {
+  Ads a(gnhw::EN, 1);
+  a.ads->showVideo(a.Reward(), a.Failure());
+  a.ads->showNativeImage(AdTextAction::Of<&AdListener::Reply>(*a.listener));
+  // Any bytes, more than the bridge keeps.
+  std::string big(70 * 1024, 'x');
+  big[10] = '\xff';
+  big[11] = '\0';
+  ASSERT_TRUE(a.host.Send("ADManager", "onRetrurnBtnStr", big));
+  ASSERT_TRUE(a.host.Send("ADManager", "showInsert"));  // a request, not a message
+  ASSERT_TRUE(a.host.Send("ADManager", "noSuchOperation"));
+  ASSERT_TRUE(a.host.Send("Listener", "Reward"));
+  ASSERT_TRUE(a.host.Send("ADManager", "onVideoComplete"));
+  a.world.Frame(kFrame);
+  EXPECT_EQ(a.listener->rewards, 1);
+  EXPECT_EQ(a.Calls("showInsert"), 0);
+  ASSERT_EQ(a.listener->replies.size(), 1u);
+  EXPECT_LE(a.listener->replies[0].size(), 64u * 1024);
+  EXPECT_EQ(a.listener->replies[0].substr(0, 12), big.substr(0, 12));
 }
