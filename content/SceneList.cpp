@@ -1,7 +1,9 @@
 #include "content/SceneList.h"
 
 #include "content/ADManagerObject.h"
+#include "content/Looks.h"
 #include "content/MainMenuScene.h"
+#include "content/Roster.h"
 #include "content/RunScene.h"
 #include "game/core/SceneObjectNames.h"
 
@@ -10,23 +12,16 @@ namespace brisko::content {
 engine::SceneList BuildSceneList() {
   // Every scene carries the ad manager, so whichever one a launch starts in has it: the
   // first copy lives on and the copies of later scenes remove themselves.
-  return {
-      {names::kMainMenuScene,
-       [](engine::World& w) {
-         BuildMainMenuScene(w);
-         PlaceADManager(w);
-       }},
-      {"City Run",
-       [](engine::World& w) {
-         BuildRunScene(w, 0);
-         PlaceADManager(w);
-       }},
-      {"Snow Run",
-       [](engine::World& w) {
-         BuildRunScene(w, 1);
-         PlaceADManager(w);
-       }},
-  };
+  engine::SceneList scenes{{names::kMainMenuScene, [](engine::World& w) {
+                              BuildMainMenuScene(w);
+                              PlaceADManager(w);
+                            }}};
+  for (int map = 0; map < kMapCount; ++map)
+    scenes.push_back({MapStyleFor(map).name + " Run", [map](engine::World& w) {
+                        BuildRunScene(w, map);
+                        PlaceADManager(w);
+                      }});
+  return scenes;
 }
 
 }  // namespace brisko::content
