@@ -30,6 +30,7 @@ enum class Flag {
   GgType,
   Region,
   Ads,
+  Autoplay,
 };
 
 struct FlagInfo {
@@ -56,6 +57,7 @@ constexpr std::array kFlags = {
     FlagInfo{"--ggtype", Flag::GgType, true},
     FlagInfo{"--region", Flag::Region, true},
     FlagInfo{"--ads", Flag::Ads, true},
+    FlagInfo{"--autoplay", Flag::Autoplay, false},
 };
 
 const FlagInfo* FindFlag(std::string_view name) {
@@ -94,6 +96,7 @@ class Parser {
       case Flag::Headless: o.headless = true; return true;
       case Flag::Verbose: o.verbose = true; return true;
       case Flag::Stats: o.stats = true; return true;
+      case Flag::Autoplay: o.autoplay = true; return true;
       case Flag::Scene: {
         int n = 0;
         if (!Whole(f, value, "a scene build index", n)) return false;
@@ -288,6 +291,8 @@ Options (a value is given as --scene 3 or as --scene=3):
                          no ads); outside China the ad manager always uses 3
       --region R         the ad manager's market: EN (default), CN or APP
       --ads fail|play    fail: every rewarded video fails to play (default play)
+      --autoplay         the autoplay bot plays: it taps to start and steers, jumps
+                         and rolls with the arrow keys, seeing only the track in view
 
 Scenario script: one event per line, starting with its TIME in real seconds
 since start (a plain decimal number such as 2 or 1.25, at most 1000000).
