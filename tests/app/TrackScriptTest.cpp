@@ -31,7 +31,7 @@ class TrackScript : public ::testing::Test {
   // Runs a headless run; returns its snapshots.
   std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds, int* status = nullptr,
                         std::string* errors = nullptr) {
-    std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed 3 --fixed-dt 0.0166667 --prefs " +
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed 3 --fixed-dt 0.0166667 --prefs " +
                       (dir / "prefs.db").string() + " --seconds " + std::to_string(seconds) + " --test-blocks " +
                       Write("blocks.txt", blocks) + " --script " + Write("script.txt", script) + " --dump " +
                       (dir / "out.jsonl").string() + " 2>" + (dir / "err.txt").string();
@@ -101,7 +101,7 @@ TEST_F(TrackScript, SmallBarricadeIsClearedByAJumpAndKillsARoll) {
     for (int seed = 1; seed < 40 && !checked; ++seed) {
       std::string script = std::string(kStart) + "0.05 dump\n";
       script += std::string("0.3 key ") + c.key + "\n3 dump\n";
-      std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
+      std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
                         " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
                         Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) + " --script " +
                         Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
@@ -127,7 +127,7 @@ TEST_F(TrackScript, LargeBarricadeIsPassedByARoll) {
   bool checked = false;
   for (int seed = 1; seed < 40 && !checked; ++seed) {
     std::string script = std::string(kStart) + "0.05 dump\n0.3 key Down\n3 dump\n";
-    std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
                       " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
                       Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) + " --script " +
                       Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
