@@ -529,6 +529,33 @@ std::shared_ptr<const engine::RigDefinition> RunnerRig() {
   return kRig;
 }
 
+std::shared_ptr<const engine::RigDefinition> ShowcaseRig() {
+  static const std::shared_ptr<const engine::RigDefinition> kRig = [] {
+    auto rig = std::make_shared<engine::RigDefinition>(*RunnerRig());
+    // Standing easy, weight on one leg, breathing: the other half of the loop shifts the
+    // weight back a little.
+    const Pose rest = Pose{}
+                          .Set(kHips, {0, 0, 3})
+                          .Set(kTorso, {-2, 4, -2})
+                          .Set(kHead, {-4, -8, 2})
+                          .Set(kUpperArmL, {4, 0, -6})
+                          .Set(kForearmL, {-18, 0, 0})
+                          .Set(kUpperArmR, {-6, 0, 8})
+                          .Set(kForearmR, {-28, 0, 0})
+                          .Set(kThighL, {-4, 0, -3})
+                          .Set(kShinL, {6, 0, 0})
+                          .Set(kThighR, {2, 0, 1})
+                          .Set(kShinR, {2, 0, 0});
+    Pose breathe = rest;
+    breathe.Set(kTorso, {-4, 2, -1}).Set(kHead, {-6, -4, 1}).Set(kUpperArmL, {2, 0, -9}).Set(kUpperArmR, {-3, 0, 11});
+    breathe.Root({0, 0.03f, 0});
+    rig->clips.push_back(
+        Clip(kShowcaseClip, kShowcaseClipLength, true, {{0.0f, rest}, {kShowcaseClipLength / 2, breathe}}));
+    return std::shared_ptr<const engine::RigDefinition>(rig);
+  }();
+  return kRig;
+}
+
 void AttachRunnerLook(GameObject& model, const CharacterLook& look) {
   const CharacterMaterials& m = MaterialsFor(look);
   const looks::CommonMaterials& c = Common();
@@ -661,16 +688,20 @@ void AttachSmallBarigadeLook(GameObject& barigade, const MapStyle& style) {
 void AttachLargeBarigadeLook(GameObject& barigade, const MapStyle& style) {
   SetLooksCurve(style.curve);
   const looks::CommonMaterials& c = Common();
-  // A high bar on tall posts. The warning sign hangs below it to about head height, so a
-  // runner standing up clearly would not fit under; one rolling does.
-  AddMesh(barigade, MeshKind::Box, {0, 4.0f, 0.5f}, {1.6f, 4.9f, 0.3f}, c.hazard, {0, 0, 90});
+  // A tall gate, nearly the height of a train and more than four times the low hurdle:
+  // two striped boards up to the top of its zone, the lower one just above a rolling
+  // runner, so from afar it reads as "under", never "over".
+  const float top = kLargeBarigadeHeight;
+  for (float y : {3.2f, top - 0.8f})
+    AddMesh(barigade, MeshKind::Box, {0, y, 0.5f}, {1.6f, 4.9f, 0.3f}, c.hazard, {0, 0, 90});
   for (float side : {-1.0f, 1.0f}) {
-    AddMesh(barigade, MeshKind::Cylinder, {side * 2.3f, 2.6f, 0.5f}, {0.3f, 5.2f, 0.3f}, c.metal);
+    AddMesh(barigade, MeshKind::Cylinder, {side * 2.3f, top / 2, 0.5f}, {0.3f, top, 0.3f}, c.metal);
     AddMesh(barigade, MeshKind::Box, {side * 2.3f, 0.12f, 0.5f}, {0.5f, 0.24f, 1.6f}, c.dark);
-    AddMesh(barigade, MeshKind::Sphere, {side * 2.3f, 5.35f, 0.5f}, {0.34f, 0.34f, 0.34f}, c.flame).castShadow = false;
+    AddMesh(barigade, MeshKind::Sphere, {side * 2.3f, top + 0.15f, 0.5f}, {0.34f, 0.34f, 0.34f}, c.flame)
+        .castShadow = false;
   }
-  AddMesh(barigade, MeshKind::Box, {0, 2.9f, 0.36f}, {1.15f, 1.15f, 0.06f}, c.dark, {0, 0, 45});
-  AddMesh(barigade, MeshKind::Box, {0, 2.9f, 0.32f}, {0.95f, 0.95f, 0.06f}, c.sign, {0, 0, 45});
+  AddMesh(barigade, MeshKind::Box, {0, 5.1f, 0.36f}, {1.15f, 1.15f, 0.06f}, c.dark, {0, 0, 45});
+  AddMesh(barigade, MeshKind::Box, {0, 5.1f, 0.32f}, {0.95f, 0.95f, 0.06f}, c.sign, {0, 0, 45});
 }
 
 std::vector<GameObject*> AttachCoinLooks(GameObject& coin, const CharacterLook& look) {

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "content/Looks.h"
+#include "content/MenuPreviews.h"
 #include "content/MenuSprites.h"
+#include "content/Roster.h"
 #include "content/Scenery.h"
 #include "content/Sounds.h"
 #include "content/Sprites.h"
@@ -50,14 +52,14 @@ constexpr Color kGoldRibbon{1.0f, 0.72f, 0.16f, 1};
 constexpr Color kBlueRibbon{0.36f, 0.66f, 1.0f, 1};
 constexpr Color kRedRibbon{0.95f, 0.38f, 0.34f, 1};
 
-// Where the 3D part of the menu stands: the turntable in front of the camera, the map
-// previews behind it.
-constexpr Vec3 kMenuCameraAt{0, 3.2f, -10};
-constexpr float kMenuCameraPitch = 12;
-constexpr Vec3 kTurntableAt{0, 0, 0};
-constexpr Vec3 kPreviewAt{0, -0.2f, 7};
-constexpr float kPreviewScale = 0.065f;
-constexpr float kPreviewLength = 60;
+// Where the 3D part of the menu stands: the map's diorama, the character's turntable in
+// front of it, and the camera that sees both between the title and the buttons.
+constexpr Vec3 kMapPreviewAt{0, 0, 0};
+constexpr Vec3 kTurntableAt{0, 0, -4.8f};
+// The runner a little larger than in the run, close to the player.
+constexpr float kTurntableScale = 1.4f;
+constexpr Vec3 kMenuCameraAt{0, 4.4f, -14.5f};
+constexpr float kMenuCameraPitch = 16;
 
 engine::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
   auto* rt = o->GetComponent<engine::RectTransform>();
@@ -213,57 +215,21 @@ const engine::Template& SnowBallTemplate() {
   return kSnowBall;
 }
 
-// The lit turntable the characters stand on: a disc that turns, each character on it
-// (only the shown one active), and under them a ring of light.
-void BuildTurntable(engine::World& world, MainMenuScreen* menu) {
-  static const engine::MaterialRef kDisc = looks::NewMaterial({0.93f, 0.95f, 1.0f, 1});
-  static const engine::MaterialRef kRim = looks::NewMaterial({1.0f, 0.74f, 0.22f, 1});
-  static const engine::MaterialRef kBase = looks::NewMaterial({0.25f, 0.32f, 0.52f, 1});
-  GameObject* table = world.CreateObject("Turntable");
-  table->transform().SetPosition(kTurntableAt);
-  // The characters start facing the camera.
-  table->transform().SetLocalEulerAngles({0, 180, 0});
-  looks::AddMesh(*table, engine::MeshKind::Cylinder, {0, -0.35f, 0}, {4.6f, 0.5f, 4.6f}, kBase);
-  looks::AddMesh(*table, engine::MeshKind::Cylinder, {0, -0.05f, 0}, {4.3f, 0.16f, 4.3f}, kRim);
-  looks::AddMesh(*table, engine::MeshKind::Cylinder, {0, 0.02f, 0}, {3.9f, 0.14f, 3.9f}, kDisc);
-
-  // The turning part: its z axis points up, so turning about z turns the characters.
-  GameObject* spinner = table->CreateChild("TurntableSpin");
-  spinner->transform().SetLocalEulerAngles({-90, 0, 0});
-  auto* spin = spinner->AddComponent<RotationScript>();
-  spin->rotate = true;
-  spin->speed = 0.9f;
-  for (int i = 0; i < kCharacterCount; ++i) {
-    GameObject* model = spinner->CreateChild("CharacterModel" + std::to_string(i), false);
-    model->transform().SetLocalEulerAngles({90, 0, 0});
-    model->transform().SetLocalPosition({0, 0, 0.1f});
-    model->transform().SetLocalScale({1.15f, 1.15f, 1.15f});
-    AttachRunnerLook(*model, Character(i));
-    menu->characters.push_back(model);
-  }
-}
-
-// One small, turning piece of each map's world behind the turntable: its track, a train
-// and its scenery.
-void BuildMapPreviews(engine::World& world, MainMenuScreen* menu, int mapCount) {
-  GameObject* stand = world.CreateObject("MapPreviews");
-  stand->transform().SetPosition(kPreviewAt);
-  for (int i = 0; i < mapCount; ++i) {
-    const MapStyle& style = MapStyleFor(std::min(i, 1));
-    GameObject* preview = stand->CreateChild("MapPreview" + std::to_string(i), false);
-    preview->transform().SetLocalScale({kPreviewScale, kPreviewScale, kPreviewScale});
-    preview->transform().SetLocalEulerAngles({0, 28, 0});
-    GameObject* ground = preview->CreateChild("MapPreviewGround" + std::to_string(i));
-    ground->transform().SetLocalPosition({0, 0, -kPreviewLength / 2});
-    AttachPlatformLook(*ground, style, kPreviewLength);
-    BuildSceneryFor(*ground, style, kPreviewLength, i);
-    GameObject* train = preview->CreateChild("MapPreviewTrain" + std::to_string(i));
-    train->transform().SetLocalPosition({kLaneSpacing, 0, -4});
-    AttachTrainLook(*train, style, i % 2 == 1);
+// The stage behind the panels: each map's turning diorama, and in front of it each
+// character on a lit turntable; only the entries the carousels show are active.
+void BuildStage(engine::World& world, MainMenuScreen* menu) {
+  GameObject* stage = world.CreateObject("MenuStage");
+  for (int i = 0; i < kMapCount; ++i) {
+    GameObject* preview = BuildMapPreview(*stage, i, false);
+    preview->transform().SetLocalPosition(kMapPreviewAt);
     menu->maps.push_back(preview);
   }
-  // The preview is seen up close and level: no bend.
-  SetLooksCurve({0, 0, 0, 0});
+  for (int i = 0; i < kCharacterCount; ++i) {
+    GameObject* turntable = BuildCharacterTurntable(*stage, i, false);
+    turntable->transform().SetLocalPosition(kTurntableAt);
+    turntable->transform().SetLocalScale({kTurntableScale, kTurntableScale, kTurntableScale});
+    menu->characters.push_back(turntable);
+  }
 }
 
 }  // namespace
@@ -272,7 +238,6 @@ void BuildMainMenuScene(engine::World& world) {
   RegisterGameSprites();
   RegisterMenuSprites();
   RegisterSounds();
-  const int mapCount = std::max(1, static_cast<int>(world.sceneList().size()) - 1);
 
   GameObject* camera = world.CreateObject(names::kMainCamera);
   camera->SetTag(tags::kMainCamera);
@@ -291,8 +256,7 @@ void BuildMainMenuScene(engine::World& world) {
   tap->clip = "tap";
   world.CreateObject(names::kController)->AddComponent<engine::Leaderboard>();
 
-  BuildTurntable(world, menu);
-  BuildMapPreviews(world, menu, mapCount);
+  BuildStage(world, menu);
 
   // --- The loading cover, over everything until the interface shows. -------------------
   GameObject* loading = world.CreateObject("Loading");

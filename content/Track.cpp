@@ -105,7 +105,9 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
                        AttachSmallBarigadeLook(root, *s);
                      }};
   t.large = Template{"Large Barigade", false, [s](GameObject& root) {
-                       Zone(root, "Bar", tags::kLargeBarigade, {0, 2.6f, 0.5f}, {kTrainWidth, 5.2f, 1});
+                       // Taller than a jump reaches, so only a roll passes it.
+                       Zone(root, "Bar", tags::kLargeBarigade, {0, kLargeBarigadeHeight / 2, 0.5f},
+                            {kTrainWidth, kLargeBarigadeHeight, 1});
                        Retire(root, 1);
                        AttachLargeBarigadeLook(root, *s);
                      }};

@@ -30,11 +30,12 @@ class TrackScript : public ::testing::Test {
   }
   // Runs a headless run; returns its snapshots.
   std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds, int* status = nullptr,
-                        std::string* errors = nullptr) {
-    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed 3 --fixed-dt 0.0166667 --prefs " +
-                      (dir / "prefs.db").string() + " --seconds " + std::to_string(seconds) + " --test-blocks " +
-                      Write("blocks.txt", blocks) + " --script " + Write("script.txt", script) + " --dump " +
-                      (dir / "out.jsonl").string() + " 2>" + (dir / "err.txt").string();
+                        std::string* errors = nullptr, int seed = 3) {
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
+                      " --fixed-dt 0.0166667 --prefs " + (dir / "prefs.db").string() + " --seconds " +
+                      std::to_string(seconds) + " --test-blocks " + Write("blocks.txt", blocks) + " --script " +
+                      Write("script.txt", script) + " --dump " + (dir / "out.jsonl").string() + " 2>" +
+                      (dir / "err.txt").string();
     int rc = std::system(cmd.c_str());
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     if (errors) {
@@ -89,58 +90,45 @@ TEST_F(TrackScript, ATrainInTheRunnersLaneEndsTheRunAndThePopupFollowsASecondLat
   EXPECT_EQ(last["prefs"]["Best Score"], last["bestScore"]);
 }
 
-TEST_F(TrackScript, SmallBarricadeIsClearedByAJumpAndKillsARoll) {
-  // The barricade stands 40 units past the track's start (z 10); the runner starts at 0.
-  struct Case {
-    const char* key;
-    bool survives;
-  };
-  for (Case c : {Case{"Up", true}, Case{"Down", false}}) {
-    // Try seeds until the barricade comes out small.
-    bool checked = false;
-    for (int seed = 1; seed < 40 && !checked; ++seed) {
-      std::string script = std::string(kStart) + "0.05 dump\n";
-      script += std::string("0.3 key ") + c.key + "\n3 dump\n";
-      std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
-                        " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
-                        Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) + " --script " +
-                        Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
-      ASSERT_EQ(std::system(cmd.c_str()), 0);
-      std::ifstream in(dir / "o.jsonl");
-      std::string first, line, lastLine;
-      std::getline(in, first);
-      while (std::getline(in, line)) lastLine = line;
-      json s0 = json::parse(first);
-      if (s0["pools"]["smallBarigadePool"]["active"] != 1) continue;  // large this time
-      json end = json::parse(lastLine);
-      EXPECT_EQ(end["gameState"] == "Playing", c.survives) << c.key << " seed " << seed;
-      if (!c.survives) {
-        EXPECT_EQ(end["clip"], "DeathOne");
-      }
-      checked = true;
+TEST_F(TrackScript, EachBarricadeHasOneWayPastTheSmallIsJumpedTheLargeRolledUnder) {
+  // The barricade's zone starts near z 50; the runner, running from t 0.25 s at 50 units/s,
+  // reaches it at about 1.22 s, so a jump at 0.89 s peaks right over it.
+  const std::string blocks = CentreLane("None,None,None,Barigade,None,None,None,None,None");
+  // Which size a barricade is drawn is up to the seed: find one seed of each.
+  auto seedFor = [&](const char* pool) {
+    for (int seed = 1; seed < 40; ++seed) {
+      auto snaps = Run(blocks, "0.05 dump\n", 0.1, nullptr, nullptr, seed);
+      if (!snaps.empty() && snaps[0]["pools"][pool]["active"] == 1) return seed;
     }
-    EXPECT_TRUE(checked);
+    return -1;
+  };
+  const int smallSeed = seedFor("smallBarigadePool"), largeSeed = seedFor("largeBarigadePool");
+  ASSERT_GT(smallSeed, 0);
+  ASSERT_GT(largeSeed, 0);
+  struct Case {
+    bool large;
+    const char* key;
+    double at;
+    const char* endClip;  // "Run" when the runner gets past
+  };
+  const Case cases[] = {
+      {false, "Up", 0.95, "Run"},     {false, "Down", 0.95, "DeathOne"}, {true, "Down", 0.95, "Run"},
+      {true, "Up", 0.80, "DeathTwo"},  // early, at the peak and late: no jump clears the large one
+      {true, "Up", 0.89, "DeathTwo"}, {true, "Up", 1.05, "DeathTwo"},
+  };
+  for (const Case& c : cases) {
+    std::string script = std::string(kStart) + std::to_string(c.at) + " key " + c.key + "\n2 dump\n";
+    auto snaps = Run(blocks, script, 2, nullptr, nullptr, c.large ? largeSeed : smallSeed);
+    ASSERT_FALSE(snaps.empty());
+    const json& end = snaps.back();
+    const bool passed = std::string(c.endClip) == "Run";
+    SCOPED_TRACE(std::string(c.large ? "large, " : "small, ") + c.key + " at " + std::to_string(c.at));
+    EXPECT_EQ(end["gameState"], passed ? "Playing" : "GameOver");
+    EXPECT_EQ(end["clip"], c.endClip);
+    if (passed) {
+      EXPECT_GT(end["runner"]["z"].get<double>(), 60);
+    }
   }
-}
-
-TEST_F(TrackScript, LargeBarricadeIsPassedByARoll) {
-  bool checked = false;
-  for (int seed = 1; seed < 40 && !checked; ++seed) {
-    std::string script = std::string(kStart) + "0.05 dump\n0.3 key Down\n3 dump\n";
-    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
-                      " --fixed-dt 0.0166667 --prefs :memory: --seconds 3 --test-blocks " +
-                      Write("b.txt", CentreLane("None,Barigade,None,None,None,None,None,None,None")) + " --script " +
-                      Write("s.txt", script) + " --dump " + (dir / "o.jsonl").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "o.jsonl");
-    std::string first, line, lastLine;
-    std::getline(in, first);
-    while (std::getline(in, line)) lastLine = line;
-    if (json::parse(first)["pools"]["largeBarigadePool"]["active"] != 1) continue;
-    EXPECT_EQ(json::parse(lastLine)["gameState"], "Playing") << "seed " << seed;
-    checked = true;
-  }
-  EXPECT_TRUE(checked);
 }
 
 TEST_F(TrackScript, ARampCarriesTheRunnerOntoTheRoofsAndAlong) {

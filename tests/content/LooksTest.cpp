@@ -413,7 +413,7 @@ TEST_F(LooksTest, BarricadesDifferInShapeALowHurdleAndAHighBar) {
   AttachLargeBarigadeLook(*large, MapStyleFor(0));
   const Bounds s = BoundsOf(*small), l = BoundsOf(*large);
   EXPECT_LT(s.max.y, 2.0f);
-  EXPECT_GT(l.max.y, 4.8f);
+  EXPECT_GE(l.max.y, kLargeBarigadeHeight);  // as tall as the zone no jump clears
   EXPECT_NEAR(s.max.x - s.min.x, kTrainWidth, 0.5f);
   // Over the middle of the lane: the hurdle blocks low down, the bar is open below.
   auto blocks = [&](GameObject& o, float lo, float hi) {
