@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brisko::app {
 
@@ -31,6 +33,8 @@ struct Options {
   int ggtype = 0;                  // --ggtype N: the host's ad type (0: no ads), >= 0
   AdRegion region = AdRegion::EN;  // --region EN|CN|APP: the ad manager's market
   bool adsFail = false;            // --ads fail: every video fails to play
+  // --pref KEY=VALUE, repeatable: written into the store before the first scene is built.
+  std::vector<std::pair<std::string, int32_t>> prefs;
 };
 
 // Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given
