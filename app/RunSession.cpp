@@ -11,6 +11,7 @@
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
+#include "engine/host/RecorderHost.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
@@ -42,7 +43,7 @@ void ClickButton(engine::World& world, const std::string& name, int line) {
 RunSession::RunSession() = default;
 
 RunSession::~RunSession() {
-  // The world refers to the store to the end.
+  // The world refers to the store and the host to the end.
   world_.reset();
   prefs_.reset();
 }
@@ -125,6 +126,11 @@ void RunSession::Start() {
   prefs_ = engine::OpenPrefStore(prefsPath);
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
+  host_ = std::make_unique<engine::RecorderHost>();
+  // A phone without ads that speaks English, until flags say otherwise.
+  host_->SetAnswer("getGGtype", 0);
+  host_->SetAnswer("getLanguageType", 2);
+  world_->SetHostBridge(host_.get());
   // The window gives its own size each frame; until then, and headless, the size it opens at.
   world_->input().screenSize = {kHeadlessScreenWidth, kHeadlessScreenHeight};
   world_->SetSceneList(content::BuildSceneList());

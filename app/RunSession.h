@@ -25,6 +25,7 @@
 namespace engine {
 class World;
 class PrefStore;
+class RecorderHost;
 }  // namespace engine
 
 namespace brisko::app {
@@ -56,6 +57,10 @@ class RunSession {
   void Start();
 
   engine::World& world() { return *world_; }
+  // The host the world calls: it records every call (the snapshot's `host` field reads
+  // it) and answers queries from its settings. A window puts its own host behind it
+  // (SetInner), so both runs record the same calls.
+  engine::RecorderHost& host() { return *host_; }
   // Input comes from the script alone; the window's own input is left out, so the run
   // plays out as it does headless.
   bool scripted() const { return scripted_; }
@@ -94,6 +99,7 @@ class RunSession {
   std::ofstream dumpFile_;
   std::ostream* dump_ = nullptr;
   std::unique_ptr<engine::PrefStore> prefs_;
+  std::unique_ptr<engine::RecorderHost> host_;
   std::unique_ptr<engine::World> world_;
   bool scripted_ = false;
   std::optional<double> fixedDt_;

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/DesktopHost.h"
+#include "app/DesktopHostView.h"
 #include "app/GameIdentity.h"
 #include "app/RunSession.h"
 #include "content/Sounds.h"
@@ -23,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
+#include "engine/host/RecorderHost.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/PngWriter.h"
@@ -156,6 +159,12 @@ double MillisecondsSinceProcessStart() {
 
 int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats) {
   WindowedStats measured;
+  // The phone host's part on screen. Made before the session so that it outlives the
+  // world, which hands it back its message queue when it goes.
+  DesktopHost desktopHost(DesktopHost::Settings{});
+  DesktopHostView hostView(desktopHost);
+  bool exitRequested = false;
+  desktopHost.requestExit = [&exitRequested] { exitRequested = true; };
   RunSession session;
   if (int status = session.Open(options, /*windowed=*/true, err)) return status;
 
@@ -193,17 +202,24 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     return 1;
   }
   Screenshots screenshots(renderer, options.screenshotDir);
+  renderer.SetOverlay(&hostView);
 
   std::vector<double> frameMs;
   if (options.stats) frameMs.reserve(static_cast<size_t>(options.frames.value_or(36000)));
 
   if (options.frames) measured.halfFrame = *options.frames / 2;
   session.Start();
+  // Behind the recorder, so that the window records the same calls as a headless run.
+  session.host().SetInner(&desktopHost);
+  // A screen over the game is a focus loss for the run: it pauses, as on a phone.
+  desktopHost.onCoverChanged = [&session](bool covered) { session.world().PostApplicationFocus(!covered); };
   Clock::time_point last = Clock::now();
   while (!session.Done()) {
     session.BeginFrame();
     platform.PumpEvents(session.world(), !session.scripted());
-    if (platform.quitRequested()) break;
+    if (platform.quitRequested() || exitRequested) break;
+    // The host's screens lie over the game: they take the pointer before the interface.
+    desktopHost.TakeInput(session.world().input());
     const Clock::time_point now = Clock::now();
     // The first frame has no previous one to measure from; it lasts a nominal 1/60 s.
     const double realDt =

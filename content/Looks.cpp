@@ -529,6 +529,33 @@ std::shared_ptr<const engine::RigDefinition> RunnerRig() {
   return kRig;
 }
 
+std::shared_ptr<const engine::RigDefinition> ShowcaseRig() {
+  static const std::shared_ptr<const engine::RigDefinition> kRig = [] {
+    auto rig = std::make_shared<engine::RigDefinition>(*RunnerRig());
+    // Standing easy, weight on one leg, breathing: the other half of the loop shifts the
+    // weight back a little.
+    const Pose rest = Pose{}
+                          .Set(kHips, {0, 0, 3})
+                          .Set(kTorso, {-2, 4, -2})
+                          .Set(kHead, {-4, -8, 2})
+                          .Set(kUpperArmL, {4, 0, -6})
+                          .Set(kForearmL, {-18, 0, 0})
+                          .Set(kUpperArmR, {-6, 0, 8})
+                          .Set(kForearmR, {-28, 0, 0})
+                          .Set(kThighL, {-4, 0, -3})
+                          .Set(kShinL, {6, 0, 0})
+                          .Set(kThighR, {2, 0, 1})
+                          .Set(kShinR, {2, 0, 0});
+    Pose breathe = rest;
+    breathe.Set(kTorso, {-4, 2, -1}).Set(kHead, {-6, -4, 1}).Set(kUpperArmL, {2, 0, -9}).Set(kUpperArmR, {-3, 0, 11});
+    breathe.Root({0, 0.03f, 0});
+    rig->clips.push_back(
+        Clip(kShowcaseClip, kShowcaseClipLength, true, {{0.0f, rest}, {kShowcaseClipLength / 2, breathe}}));
+    return std::shared_ptr<const engine::RigDefinition>(rig);
+  }();
+  return kRig;
+}
+
 void AttachRunnerLook(GameObject& model, const CharacterLook& look) {
   const CharacterMaterials& m = MaterialsFor(look);
   const looks::CommonMaterials& c = Common();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Roster.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Vec.h"
 
@@ -37,7 +38,6 @@ struct CharacterLook {
   Rgb coin;
 };
 
-inline constexpr int kCharacterCount = 3;
 const CharacterLook& Character(int index);
 
 struct MapStyle {
@@ -57,6 +57,11 @@ void AttachJetpackLook(engine::GameObject& jetpack);
 void AttachCamera(engine::GameObject& camera, const MapStyle& style);
 // The joints and clip poses the runner figure is posed by (shared by every character).
 std::shared_ptr<const engine::RigDefinition> RunnerRig();
+// The runner's rig with a standing pose besides, for figures shown off the track (the
+// menu's turntable): the clip kShowcaseClip, kShowcaseClipLength seconds, looping.
+inline constexpr const char* kShowcaseClip = "Idle";
+inline constexpr float kShowcaseClipLength = 2.4f;
+std::shared_ptr<const engine::RigDefinition> ShowcaseRig();
 // The world's bend for every look material (the track material has its own). The run's
 // looks take their map's bend as they are built; call this when the bend changes.
 void SetLooksCurve(const engine::Vec4& curve);
@@ -72,5 +77,8 @@ std::vector<engine::GameObject*> AttachCoinLooks(engine::GameObject& coin, const
 void AttachPickupLook(engine::GameObject& pickup, int kind);
 void AttachPlatformLook(engine::GameObject& platform, const MapStyle& style, float length);
 void BuildSceneryFor(engine::GameObject& platform, const MapStyle& style, float length, int variant);
+// A few of the map's landmarks close beside a short stretch of track (z from -length / 2
+// to length / 2), for a diorama of the map.
+void BuildDioramaScenery(engine::GameObject& stage, const MapStyle& style, float length);
 
 }  // namespace brisko::content

@@ -192,11 +192,12 @@ void LampPost(GameObject& parent, float side, float z, const MaterialRef& pole, 
   AddMesh(*o, MeshKind::Box, {-side * 1.55f, 6.55f, 0}, {0.7f, 0.22f, 0.45f}, lamp).castShadow = false;
 }
 
-void CityBuilding(GameObject& parent, Dice& dice, float side, float z, float length, const MapMaterials& m) {
+// `inner`: the x of the face the track sees; by default behind the pavement and the lamps.
+void CityBuilding(GameObject& parent, Dice& dice, float side, float z, float length, const MapMaterials& m,
+                  float inner = kEdge + 8.5f) {
   const CommonMaterials& c = Common();
   const float depth = dice.Range(11, 17);
   const float height = 12 + 4 * static_cast<float>(dice.Pick(8));
-  const float inner = kEdge + 8.5f;  // behind the pavement and the lamps
   GameObject* o = parent.CreateChild("Building");
   o->transform().SetLocalPosition({side * (inner + depth / 2), 0, z + length / 2});
   const MaterialRef* walls[] = {&m.brickRed, &m.brickSand, &m.plaster};
@@ -297,7 +298,57 @@ void BuildSnow(GameObject& root, const MapStyle& style, float length, Dice& dice
   }
 }
 
+// A length of `AlongTrack` pieces that starts at z = `from` rather than at the origin.
+GameObject* Strip(GameObject& parent, const char* name, float from) {
+  GameObject* o = parent.CreateChild(name);
+  o->transform().SetLocalPosition({0, 0, from});
+  return o;
+}
+
+void CityDiorama(GameObject& root, const MapStyle& style, float length, Dice& dice) {
+  const MapMaterials& m = looks::ForMap(style);
+  const CommonMaterials& c = Common();
+  const float half = length / 2;
+  for (float side : {-1.0f, 1.0f}) {
+    AlongTrack(*Strip(root, "Pavement", -half), MeshKind::Box, {side * (kEdge + 3), 0.15f, 0}, {6, 0.3f}, length,
+               m.kerb);
+    LampPost(root, side, -half * 0.5f, c.dark, c.headlight);
+    LampPost(root, side, half * 0.5f, c.dark, c.headlight);
+    const float w = length / 2 - 1;
+    CityBuilding(root, dice, side, -half, w, m, kEdge + 6);
+    CityBuilding(root, dice, side, 1, w, m, kEdge + 6);
+  }
+}
+
+void SnowDiorama(GameObject& root, const MapStyle& style, float length, Dice& dice) {
+  const MapMaterials& m = looks::ForMap(style);
+  const CommonMaterials& c = Common();
+  const float half = length / 2;
+  for (float side : {-1.0f, 1.0f}) {
+    AlongTrack(*Strip(root, "Snow Field", -half), MeshKind::Box, {side * (kEdge + 12), 0.1f, 0}, {24, 0.4f}, length,
+               m.snow);
+    GameObject* bank = root.CreateChild("Snow Bank");
+    AddMesh(*bank, MeshKind::Sphere, {side * (kEdge + 0.8f), 0, dice.Range(-half, 0)}, {2.6f, 1.4f, 6}, m.snow);
+    LampPost(root, side, side * half * 0.4f, c.dark, c.headlight);
+    Cabin(root, m, side, side * half * 0.45f, dice.Range(-12, 12));
+    for (float z = -half + 3; z < half; z += 9) {
+      if (std::abs(z - side * half * 0.45f) < 7) continue;
+      Pine(root, m, {side * (kEdge + dice.Range(3, 14)), 0, z}, dice.Range(0.8f, 1.3f));
+    }
+  }
+}
+
 }  // namespace
+
+void BuildDioramaScenery(GameObject& stage, const MapStyle& style, float length) {
+  SetLooksCurve(style.curve);
+  GameObject* root = stage.CreateChild("Scenery");
+  Dice dice(static_cast<uint32_t>(style.map) * 131u + 7u);
+  switch (style.map) {
+    case 1: SnowDiorama(*root, style, length, dice); break;
+    default: CityDiorama(*root, style, length, dice); break;
+  }
+}
 
 void BuildSceneryFor(GameObject& platform, const MapStyle& style, float length, int variant) {
   SetLooksCurve(style.curve);

@@ -34,11 +34,12 @@ const std::set<std::string> kMotion = {"anim", "audio", "tween"};
 
 // What each layer may include of the engine, besides itself.
 const std::map<std::string, std::set<std::string>>& EngineReach() {
-  static const std::set<std::string> kGameReach = {"core",  "math",        "physics", "anim",   "audio",
-                                                   "tween", "gameservice", "ui",      "render", "input"};
+  static const std::set<std::string> kGameReach = {"core",        "math", "physics", "anim",  "audio", "tween",
+                                                   "gameservice", "ui",   "render",  "input", "host"};
   static const std::map<std::string, std::set<std::string>> reach = {
       {"math", {}},
-      {"core", {"math"}},
+      {"host", {}},
+      {"core", {"math", "host"}},
       {"prefs", {"core", "math"}},
       {"physics", {"core", "math"}},
       {"anim", {"core", "math", "anim", "audio", "tween"}},
@@ -69,6 +70,7 @@ const std::vector<Library>& Libraries() {
       {"SQLite", std::regex(R"(^sqlite3)"), {"prefs", "tests"}},
       {"FreeType", std::regex(R"(^(ft2build|freetype))"), {"ui"}},
       {"libpng", std::regex(R"(^png\.h)"), {"render", "tests"}},
+      {"JNI", std::regex(R"(^jni\.h)"), {"host", "tests"}},
   };
   return libs;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/MemoryPrefStore.h"
 #include "engine/core/PrefStore.h"
+#include "engine/host/NoHostBridge.h"
 
 namespace engine {
 
@@ -27,7 +28,7 @@ void ThrowMissing(const char* what) { throw MissingReference(what); }
 
 World::World() : World(Options{}) {}
 
-World::World(Options options) : random_(options.seed) {
+World::World(Options options) : random_(options.seed), hostBridge_(&NoHostBridge::Instance()) {
   if (options.prefs) {
     prefs_ = options.prefs;
   } else {
@@ -47,6 +48,8 @@ World::~World() {
   // so that a hook that always makes one cannot keep the world alive).
   for (int round = 0; round < 4 && !objects_.roots().empty(); ++round) objects_.DestroyRoots(false);
   sequences_.DestroyAll();
+  // Last: OnDestroy hooks may still have called the host.
+  hostBridge_->AttachMessages(nullptr);
   gCurrent = previous_;
 }
 
@@ -173,7 +176,9 @@ void World::Frame(float realDeltaTime) {
   //    and host messages are delivered, then the input passes run in their stated order.
   Step("events");
   ++time_.frameCount;
+  hostBridge_->Tick(realDeltaTime);
   RunEvents();
+  DeliverHostMessages();
   for (InputPass pass : {InputPass::Interface, InputPass::WorldPresses, InputPass::Other})
     for (WorldSystem* s : systems_)
       if (s->inputPass() == pass) s->BeforeFrame(*this);
@@ -286,20 +291,70 @@ void World::PostMessage(std::string target, std::string method, std::optional<st
 }
 
 bool World::DeliverMessage(std::string_view target, std::string_view method, const std::optional<std::string>& text) {
+  std::string_view view = text ? std::string_view(*text) : std::string_view{};
+  return DeliverMessage(target, method, text ? &view : nullptr);
+}
+
+bool World::DeliverMessage(std::string_view target, std::string_view method, const std::string_view* text) {
   if (!target.empty() && target.front() == '@') {
     Component* c = FindComponentByTypeName(target.substr(1));
     ENGINE_FAIL_IF_V(
         !c, false,
         "message " + std::string(method) + ": no active component of class '" + std::string(target.substr(1)) + "'");
-    std::string_view view = text ? std::string_view(*text) : std::string_view{};
-    return c->CallNamed(method, text ? &view : nullptr);
+    return c->CallNamed(method, text);
   }
   GameObject* o = Find(target);
   ENGINE_FAIL_IF_V(!o, false,
                    "message " + std::string(method) + ": no active object named '" + std::string(target) + "'");
-  std::string_view view = text ? std::string_view(*text) : std::string_view{};
-  o->SendMessageImpl(method, text ? &view : nullptr);
+  o->SendMessageImpl(method, text);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The phone's host
+
+void World::SetHostBridge(HostBridge* bridge) {
+  HostBridge* next = bridge ? bridge : &NoHostBridge::Instance();
+  if (next == hostBridge_) return;
+  hostBridge_->AttachMessages(nullptr);
+  hostBridge_ = next;
+  hostBridge_->AttachMessages(&hostMessages_);
+}
+
+void World::AllowHostMessages(std::string_view target, std::span<const std::string_view> operations) {
+  auto route =
+      std::find_if(hostRoutes_.begin(), hostRoutes_.end(), [&](const HostRoute& r) { return r.target == target; });
+  if (route == hostRoutes_.end()) route = hostRoutes_.insert(hostRoutes_.end(), HostRoute{std::string(target), {}});
+  for (std::string_view op : operations)
+    if (std::find(route->operations.begin(), route->operations.end(), op) == route->operations.end())
+      route->operations.emplace_back(op);
+}
+
+bool World::HostMessageAllowed(std::string_view target, std::string_view operation) const {
+  for (const HostRoute& r : hostRoutes_)
+    if (r.target == target) return std::find(r.operations.begin(), r.operations.end(), operation) != r.operations.end();
+  return false;
+}
+
+void World::DeliverHostMessages() {
+  const HostMessageQueue::Dropped dropped = hostMessages_.TakeDropped();
+  if (dropped.full) Debug::LogError("host messages: " + std::to_string(dropped.full) + " dropped, the queue was full");
+  if (dropped.badName)
+    Debug::LogError("host messages: " + std::to_string(dropped.badName) +
+                    " dropped, an object or operation name was empty or too long");
+  const size_t count = hostMessages_.Take(hostBatch_, kHostMessagesPerFrame, kHostMessageTextPerFrame);
+  for (size_t i = 0; i < count; ++i) {
+    const HostMessage& m = hostBatch_[i];
+    if (!HostMessageAllowed(m.target, m.operation)) {
+      Debug::LogError("host message " + m.target + "." + m.operation + ": not one the host may send; dropped");
+      continue;
+    }
+    if (m.TextCut())
+      Debug::LogError("host message " + m.target + "." + m.operation + ": text of " +
+                      std::to_string(m.originalTextBytes) + " bytes cut to " + std::to_string(m.text.size()));
+    const std::string_view text = m.text;
+    DeliverMessage(m.target, m.operation, m.hasText ? &text : nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

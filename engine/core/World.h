@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/TimedCallScheduler.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/host/HostBridge.h"
+#include "engine/host/HostMessageQueue.h"
 
 namespace engine {
 
@@ -143,6 +147,28 @@ class World {
   void PostMessage(std::string target, std::string method, std::optional<std::string> text = {});
   // Delivers a message now (what PostMessage does at the start of a frame).
   bool DeliverMessage(std::string_view target, std::string_view method, const std::optional<std::string>& text);
+  bool DeliverMessage(std::string_view target, std::string_view method, const std::string_view* text);
+
+  // --- The phone's host ----------------------------------------------------------------
+  // The installed bridge (not owned; it must outlive the world or be replaced first), or
+  // the "no host" bridge whose every call fails. Installing hands it the world's message
+  // queue; the bridge it replaces is told to let go of it.
+  void SetHostBridge(HostBridge* bridge);
+  HostBridge& hostBridge() const { return *hostBridge_; }
+  // Where host messages wait for frame step 1 (any thread may push).
+  HostMessageQueue& hostMessages() { return hostMessages_; }
+  // Messages that arrive through the bridge reach only these: operations `operations` of
+  // the object named `target`. Anything else is logged and dropped. (PostMessage and
+  // DeliverMessage are not checked: they are the engine's and the scenario runner's.)
+  void AllowHostMessages(std::string_view target, std::span<const std::string_view> operations);
+  void AllowHostMessages(std::string_view target, std::initializer_list<std::string_view> operations) {
+    AllowHostMessages(target, std::span<const std::string_view>(operations.begin(), operations.size()));
+  }
+  bool HostMessageAllowed(std::string_view target, std::string_view operation) const;
+  // Frame step 1 delivers at most this many host messages, and past the first no more
+  // than this much text, so that a burst cannot stall a frame; the rest wait, in order.
+  static constexpr size_t kHostMessagesPerFrame = 256;
+  static constexpr size_t kHostMessageTextPerFrame = 256 * 1024;
 
   // --- Timed calls and sequences (used through Component) -----------------------------
   void ScheduleCall(Component& target, std::string_view method, float delay, float interval);
@@ -186,6 +212,7 @@ class World {
   }
 
   void RunEvents();
+  void DeliverHostMessages();
   void AdvanceTime(float realDeltaTime);
   void RunFixedSteps();
   void EndOfFrame();
@@ -211,6 +238,15 @@ class World {
   std::vector<WorldSystem*> systems_;
   std::vector<OwnedSystem> ownedSystems_;
   World* previous_ = nullptr;
+
+  HostBridge* hostBridge_;
+  HostMessageQueue hostMessages_;
+  std::vector<HostMessage> hostBatch_;
+  struct HostRoute {
+    std::string target;
+    std::vector<std::string> operations;
+  };
+  std::vector<HostRoute> hostRoutes_;
 };
 
 // Static helpers over the running world, in the words game code uses.

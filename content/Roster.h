@@ -1,0 +1,13 @@
+// How many characters and maps the game ships. The run manager's character list, the scene
+// list (one run scene a map) and the menu's carousels all count from here, so they agree.
+#pragma once
+
+namespace brisko::content {
+
+inline constexpr int kCharacterCount = 3;
+inline constexpr int kMapCount = 2;
+
+// The build index of map `map`'s run scene: the main menu is index 0.
+constexpr int RunSceneIndex(int map) { return map + 1; }
+
+}  // namespace brisko::content
