@@ -27,6 +27,7 @@ enum class Flag {
   ScreenshotDir,
   TestBlocks,
   Stats,
+  Autoplay,
 };
 
 struct FlagInfo {
@@ -50,6 +51,7 @@ constexpr std::array kFlags = {
     FlagInfo{"--screenshot-dir", Flag::ScreenshotDir, true},
     FlagInfo{"--test-blocks", Flag::TestBlocks, true},
     FlagInfo{"--stats", Flag::Stats, false},
+    FlagInfo{"--autoplay", Flag::Autoplay, false},
 };
 
 const FlagInfo* FindFlag(std::string_view name) {
@@ -88,6 +90,7 @@ class Parser {
       case Flag::Headless: o.headless = true; return true;
       case Flag::Verbose: o.verbose = true; return true;
       case Flag::Stats: o.stats = true; return true;
+      case Flag::Autoplay: o.autoplay = true; return true;
       case Flag::Scene: {
         int n = 0;
         if (!Whole(f, value, "a scene build index", n)) return false;
@@ -251,6 +254,8 @@ Options (a value is given as --scene 3 or as --scene=3):
                          most 16 MiB, at most 64 slots a lane)
       --stats            when a windowed run ends, print its frame times (median,
                          99th percentile, max), draws a frame and resident memory
+      --autoplay         the autoplay bot plays: it taps to start and steers, jumps
+                         and rolls with the arrow keys, seeing only the track in view
 
 Scenario script: one event per line, starting with its TIME in real seconds
 since start (a plain decimal number such as 2 or 1.25, at most 1000000).

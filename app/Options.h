@@ -12,6 +12,7 @@ struct Options {
   bool help = false;
   bool verbose = false;           // echo log lines to stderr
   bool stats = false;             // --stats: frame times and memory when a windowed run ends
+  bool autoplay = false;          // --autoplay: the bot plays the run
   std::optional<int> scene;       // --scene N: build index, >= 0
   uint64_t seed = 0;              // --seed N: unsigned decimal
   std::optional<double> fixedDt;  // --fixed-dt S: seconds, > 0 and <= 1

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameIdentity.h"
 #include "app/Snapshot.h"
 #include "app/TestBlocks.h"
@@ -84,6 +85,7 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
     return 2;
   }
   options_ = options;
+  if (options.autoplay) autoplay_ = std::make_unique<Autoplay>();
   // From here on the log is the run's: the lines of start-up (the window, the sound
   // device) are in the first snapshot.
   engine::GlobalLog().Clear();
@@ -188,6 +190,8 @@ void RunSession::BeginFrame() {
 
 void RunSession::RunFrame(double realDt) {
   const double dt = fixedDt_ ? *fixedDt_ : realDt;
+  // The bot presses last, over the script's and the window's input, as a player would.
+  if (autoplay_) autoplay_->Play(*world_, dt);
   world_->Frame(static_cast<float>(dt));
   ++framesRun_;
   elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;
