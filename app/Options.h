@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brisko::app {
 
@@ -23,6 +25,8 @@ struct Options {
   std::string prefsPath;          // --prefs PATH, ":memory:" for none
   std::string screenshotDir;      // --screenshot-dir DIR
   std::string testBlocksPath;     // --test-blocks FILE
+  // --pref KEY=VALUE, repeatable: written into the store before the first scene is built.
+  std::vector<std::pair<std::string, int32_t>> prefs;
 };
 
 // Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given

@@ -126,7 +126,13 @@ void RunSession::Start() {
   const std::string prefsPath =
       options_.prefsPath.empty() ? engine::DefaultPrefPath(kDataFolderName) : options_.prefsPath;
   prefs_ = engine::OpenPrefStore(prefsPath);
+  if (!options_.prefs.empty()) {
+    engine::PrefStore::Transaction seed(*prefs_);
+    for (const auto& [key, value] : options_.prefs) prefs_->SetInt(key, value);
+  }
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
+  // Each run starts signed out, so a run plays the same whatever ran before it.
+  engine::Leaderboard::SetConnected(false);
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
   host_ = std::make_unique<engine::RecorderHost>();
   // A phone without ads that speaks English, until flags say otherwise.

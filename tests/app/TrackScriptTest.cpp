@@ -31,7 +31,7 @@ class TrackScript : public ::testing::Test {
   // Runs a headless run; returns its snapshots.
   std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds, int* status = nullptr,
                         std::string* errors = nullptr, int seed = 3) {
-    std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
                       " --fixed-dt 0.0166667 --prefs " + (dir / "prefs.db").string() + " --seconds " +
                       std::to_string(seconds) + " --test-blocks " + Write("blocks.txt", blocks) + " --script " +
                       Write("script.txt", script) + " --dump " + (dir / "out.jsonl").string() + " 2>" +
