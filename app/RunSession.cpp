@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameIdentity.h"
 #include "app/Snapshot.h"
 #include "app/TestBlocks.h"
@@ -15,6 +16,8 @@
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
+#include "game/publisher/ADManager.h"
+#include "game/publisher/HostNames.h"
 
 namespace brisko::app {
 
@@ -46,6 +49,7 @@ RunSession::~RunSession() {
   // The world refers to the store and the host to the end.
   world_.reset();
   prefs_.reset();
+  ADManager::launchRegion.reset();
 }
 
 int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
@@ -84,6 +88,7 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
     return 2;
   }
   options_ = options;
+  if (options.autoplay) autoplay_ = std::make_unique<Autoplay>();
   // From here on the log is the run's: the lines of start-up (the window, the sound
   // device) are in the first snapshot.
   engine::GlobalLog().Clear();
@@ -124,13 +129,30 @@ void RunSession::Start() {
   const std::string prefsPath =
       options_.prefsPath.empty() ? engine::DefaultPrefPath(kDataFolderName) : options_.prefsPath;
   prefs_ = engine::OpenPrefStore(prefsPath);
+  if (!options_.prefs.empty()) {
+    engine::PrefStore::Transaction seed(*prefs_);
+    for (const auto& [key, value] : options_.prefs) prefs_->SetInt(key, value);
+  }
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
+  // Each run starts signed out, so a run plays the same whatever ran before it.
+  engine::Leaderboard::SetConnected(false);
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
   host_ = std::make_unique<engine::RecorderHost>();
   // A phone without ads that speaks English, until flags say otherwise.
-  host_->SetAnswer("getGGtype", 0);
+  host_->SetAnswer("getGGtype", options_.ggtype);
   host_->SetAnswer("getLanguageType", 2);
+  if (options_.adsFail) {
+    // Headless, no video ever plays: each request is answered as failed. A window's own
+    // host behind the recorder plays the failure itself.
+    host_->onCall = [recorder = host_.get()](const engine::RecordedHostCall& call) {
+      if (!recorder->inner() && call.operation == host::kShowVideo)
+        recorder->Send(host::kADManagerObject, host::kOnVideoFailed);
+    };
+  }
   world_->SetHostBridge(host_.get());
+  ADManager::launchRegion = options_.region == AdRegion::CN    ? gnhw::CN
+                            : options_.region == AdRegion::APP ? gnhw::APP
+                                                               : gnhw::EN;
   // The window gives its own size each frame; until then, and headless, the size it opens at.
   world_->input().screenSize = {kHeadlessScreenWidth, kHeadlessScreenHeight};
   world_->SetSceneList(content::BuildSceneList());
@@ -188,6 +210,8 @@ void RunSession::BeginFrame() {
 
 void RunSession::RunFrame(double realDt) {
   const double dt = fixedDt_ ? *fixedDt_ : realDt;
+  // The bot presses last, over the script's and the window's input, as a player would.
+  if (autoplay_) autoplay_->Play(*world_, dt);
   world_->Frame(static_cast<float>(dt));
   ++framesRun_;
   elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;
@@ -196,6 +220,9 @@ void RunSession::RunFrame(double realDt) {
 void RunSession::EndFrame() {
   for (const auto& names : dumpsThisFrame_) WriteSnapshot(names);
   dumpsThisFrame_.clear();
+  // Without a dump nobody reads the host's calls: the recorder reuses its first slot
+  // instead of keeping an hour's banner requests.
+  if (!dump_) host_->MarkRead();
 }
 
 int RunSession::Finish(std::ostream& err) {
@@ -218,7 +245,7 @@ void RunSession::SkipScreenshots() {
 void RunSession::WriteSnapshot(const std::vector<std::string>& names) {
   // Once a write has failed the dump is lost; the run goes on and Finish says so.
   if (!dump_ || !*dump_) return;
-  *dump_ << SnapshotLine(MakeSnapshot(*world_, names, logCursor_)) << "\n";
+  *dump_ << SnapshotLine(MakeSnapshot(*world_, names, logCursor_, host_.get())) << "\n";
 }
 
 }  // namespace brisko::app

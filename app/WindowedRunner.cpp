@@ -14,16 +14,21 @@
 #include <system_error>
 #include <vector>
 
+#include "app/DesktopHost.h"
+#include "app/DesktopHostView.h"
 #include "app/GameIdentity.h"
 #include "app/RunSession.h"
 #include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/LinkOpener.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
+#include "engine/host/RecorderHost.h"
 #include "engine/platform/SdlAudio.h"
+#include "engine/platform/SdlLinkOpener.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/gl/Renderer.h"
@@ -41,6 +46,15 @@ const Clock::time_point gProcessStart = Clock::now();
 // Restores the silent back end before the SDL one goes, whatever way the run ends.
 struct AudioBackendScope {
   ~AudioBackendScope() { engine::SetAudioBackend(nullptr); }
+};
+
+// Web addresses go to the system browser while the window is open. A scripted run plays
+// the script alone and opens nothing outside itself, as headless.
+struct LinkOpenerScope {
+  explicit LinkOpenerScope(bool live) {
+    if (live) engine::SetLinkOpener(engine::SdlOpenURL);
+  }
+  ~LinkOpenerScope() { engine::SetLinkOpener(nullptr); }
 };
 
 class Screenshots {
@@ -156,6 +170,15 @@ double MillisecondsSinceProcessStart() {
 
 int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats) {
   WindowedStats measured;
+  // The phone host's part on screen. Made before the session so that it outlives the
+  // world, which hands it back its message queue when it goes.
+  DesktopHost::Settings hostSettings;
+  hostSettings.ggtype = options.ggtype;
+  hostSettings.videosFail = options.adsFail;
+  DesktopHost desktopHost(hostSettings);
+  DesktopHostView hostView(desktopHost);
+  bool exitRequested = false;
+  desktopHost.requestExit = [&exitRequested] { exitRequested = true; };
   RunSession session;
   if (int status = session.Open(options, /*windowed=*/true, err)) return status;
 
@@ -193,17 +216,25 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
     return 1;
   }
   Screenshots screenshots(renderer, options.screenshotDir);
+  renderer.SetOverlay(&hostView);
 
   std::vector<double> frameMs;
   if (options.stats) frameMs.reserve(static_cast<size_t>(options.frames.value_or(36000)));
 
   if (options.frames) measured.halfFrame = *options.frames / 2;
   session.Start();
+  // Behind the recorder, so that the window records the same calls as a headless run.
+  session.host().SetInner(&desktopHost);
+  // A screen over the game is a focus loss for the run: it pauses, as on a phone.
+  desktopHost.onCoverChanged = [&session](bool covered) { session.world().PostApplicationFocus(!covered); };
+  LinkOpenerScope links(!session.scripted());
   Clock::time_point last = Clock::now();
   while (!session.Done()) {
     session.BeginFrame();
     platform.PumpEvents(session.world(), !session.scripted());
-    if (platform.quitRequested()) break;
+    if (platform.quitRequested() || exitRequested) break;
+    // The host's screens lie over the game: they take the pointer before the interface.
+    desktopHost.TakeInput(session.world().input());
     const Clock::time_point now = Clock::now();
     // The first frame has no previous one to measure from; it lasts a nominal 1/60 s.
     const double realDt =

@@ -284,7 +284,9 @@ void FrameBuilder::LayOutQuads(World& world, FrameDescription& frame) {
     }
   }
 
-  BuildUiDrawList(world, {static_cast<float>(frame.width), static_cast<float>(frame.height)}, ui_);
+  const Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
+  BuildUiDrawList(world, screen, ui_);
+  if (overlay_) overlay_->AppendQuads(screen, ui_.quads);
   for (const UiQuad& q : ui_.quads) {
     const Vec3 corners[4] = {{q.x0, q.y0, 0}, {q.x1, q.y0, 0}, {q.x1, q.y1, 0}, {q.x0, q.y1, 0}};
     PutQuad(frame, frame.uiBatches, UsablePage(q.texture), corners, q, q.color);

@@ -12,6 +12,7 @@
 #include "engine/render/FrameDescription.h"
 #include "engine/render/MeshSet.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiOverlay.h"
 
 namespace engine {
 class World;
@@ -37,6 +38,9 @@ class FrameBuilder {
   MeshSet& meshes() { return meshes_; }
   const MeshSet& meshes() const { return meshes_; }
 
+  // Quads drawn over the interface of every frame built from now on (null: none). Not owned.
+  void SetOverlay(UiOverlay* overlay) { overlay_ = overlay; }
+
  private:
   struct LightBox {
     Vec3 right, up, forward, centre;
@@ -55,6 +59,7 @@ class FrameBuilder {
   std::vector<const TextMesh*> texts_;
   std::vector<UiQuad> glyphs_;
   UiDrawList ui_;
+  UiOverlay* overlay_ = nullptr;
 };
 
 }  // namespace engine::render

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0x54806a3d733f75ec;
+constexpr uint64_t kRecordedHash = 0x177f9ecb8048fa43;
 
 // A living run on the designer's track: the tap to start, lane changes, a jump and a roll,
 // the pause button pressed and released through the interface, then resumed by name.

@@ -11,6 +11,7 @@
 #include "content/Track.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/World.h"
+#include "engine/host/RecorderHost.h"
 #include "engine/render/RenderComponents.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
@@ -56,6 +57,9 @@ TEST_F(Roster, EveryRunSceneIsItsMapsAndCanRunEveryCharacter) {
       engine::MemoryPrefStore store;
       store.SetInt(std::string(prefkeys::kCurrentCharacter), character);
       engine::World world{{1, &store}};
+      engine::RecorderHost host;
+      host.SetAnswer("getGGtype", 0);
+      world.SetHostBridge(&host);
       world.SetSceneList(content::BuildSceneList());
       ASSERT_TRUE(world.LoadSceneImmediately(content::RunSceneIndex(map)));
       world.Frame(1.0f / 60);

@@ -817,6 +817,8 @@ bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<u
   return ok;
 }
 
+void Renderer::SetOverlay(UiOverlay* overlay) { impl_->builder.SetOverlay(overlay); }
+
 const Renderer::Stats& Renderer::lastFrameStats() const { return impl_->frame.counts; }
 
 const render::FrameDescription& Renderer::lastFrame() const { return impl_->frame; }

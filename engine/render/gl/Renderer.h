@@ -17,6 +17,7 @@
 namespace engine {
 
 class World;
+class UiOverlay;
 
 class Renderer {
  public:
@@ -42,6 +43,10 @@ class Renderer {
   // The same frame at width x height into an off-screen target; RGBA8, top row first.
   // False when the context cannot make a target that large.
   bool RenderToPixels(World& world, int width, int height, std::vector<uint8_t>& rgba);
+
+  // Drawn over the interface of every later frame, screenshots included (null: nothing).
+  // Not owned; it must outlive its use here.
+  void SetOverlay(UiOverlay* overlay);
 
   using Stats = render::FrameDescription::Counts;
   const Stats& lastFrameStats() const;

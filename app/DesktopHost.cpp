@@ -1,0 +1,308 @@
+#include "app/DesktopHost.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "app/GameIdentity.h"
+#include "engine/host/HostMessageQueue.h"
+
+namespace brisko::app {
+
+namespace {
+
+using engine::HostArg;
+
+// The host class the desktop host plays; any other is "missing", as on a phone.
+constexpr std::string_view kHostClass = "com.game.common.VelmarMainActivity";
+constexpr std::string_view kADManagerObject = "ADManager";
+
+// The native image ad's content, in the form the game's widget reads: the desktop has no
+// ad network, so the ad is the game's own, with its picture left as the scene has it.
+constexpr std::string_view kNativeImageReply = "clickBnText,Play now;logo,;img,;icon,;";
+
+constexpr float kRefWidth = 540, kRefHeight = 960;
+
+bool IsInt(const HostArg& a) { return std::holds_alternative<int>(a); }
+bool IsText(const HostArg& a) { return std::holds_alternative<std::string>(a); }
+
+// The argument kinds an operation takes, one letter each: 'i' integer, 's' text.
+bool ArgsAre(std::span<const HostArg> args, std::string_view kinds) {
+  if (args.size() != kinds.size()) return false;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    if (kinds[i] == 'i' ? !IsInt(args[i]) : !IsText(args[i])) return false;
+  return true;
+}
+
+std::string Signature(std::string_view kinds) {
+  std::string s = "(";
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (i) s += ", ";
+    s += kinds[i] == 'i' ? "int" : "text";
+  }
+  return s + ")";
+}
+
+struct Operation {
+  std::string_view name;
+  std::string_view args;
+};
+
+// Every static operation of the host class, with the arguments it takes.
+constexpr Operation kOperations[] = {
+    {"showBanner", ""},
+    {"hideBanner", ""},
+    {"showInsert", ""},
+    {"showInsertIdIndex", "i"},
+    {"showInsertId", "s"},
+    {"showInsertSzie", "i"},
+    {"showVideo", ""},
+    {"FullScreenVideo", ""},
+    {"showNative", "iii"},
+    {"hideNative", ""},
+    {"showNativeImage_self", ""},
+    {"showNativeImage_selfId", "sssi"},
+    {"nativeImageBtnClicked_self", ""},
+    {"androidToast", "s"},
+    {"onEvent", "s"},
+    {"enterVivoGameCenter", ""},
+    {"more", ""},
+    {"yszc", ""},
+    {"haoping", ""},
+    {"slts", "is"},
+    {"exitGame", ""},
+};
+
+// Cuts `text` to at most `maxBytes` without splitting a UTF-8 sequence.
+std::string_view CutUtf8(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(Settings settings) : settings_(settings) {
+  for (Toast& t : toasts_) t.text.reserve(kMaxToastBytes);
+}
+
+DesktopHost::Layout DesktopHost::LayoutFor(engine::Vec2 screen) {
+  Layout l;
+  const float w = screen.x, h = screen.y;
+  const float u = l.scale = std::max(0.01f, std::min(w / kRefWidth, h / kRefHeight));
+  l.screen = {0, 0, w, h};
+  l.banner = {0, 0, w, 84 * u};
+  l.bannerClose = {w - 30 * u, l.banner.height - 30 * u, 26 * u, 26 * u};
+  const float cardW = std::min(w - 40 * u, 460 * u), cardH = std::min(h - 200 * u, 640 * u);
+  l.card = {(w - cardW) / 2, (h - cardH) / 2 - 10 * u, cardW, cardH};
+  l.art = {l.card.x + 14 * u, l.card.y + l.card.height - 14 * u - 0.47f * cardH, l.card.width - 28 * u, 0.47f * cardH};
+  l.action = {l.card.x + 32 * u, l.card.y + 30 * u, l.card.width - 64 * u, 86 * u};
+  l.close = {w - 76 * u, h - 76 * u, 56 * u, 56 * u};
+  l.progress = {28 * u, 100 * u, w - 56 * u, 12 * u};
+  l.countdown = {20 * u, h - 74 * u, 210 * u, 52 * u};
+  return l;
+}
+
+DesktopHost::Rect DesktopHost::NativeRect(const Layout& layout) const {
+  const float size = std::clamp(static_cast<float>(native_.size), 1.0f, std::max(1.0f, layout.screen.height));
+  const float x = std::clamp(static_cast<float>(native_.x), 0.0f, std::max(0.0f, layout.screen.width - size));
+  const float top = std::clamp(static_cast<float>(native_.y), 0.0f, std::max(0.0f, layout.screen.height - size));
+  return {x, layout.screen.height - top - size, size, size};
+}
+
+DesktopHost::Target DesktopHost::HitTest(const Layout& layout, engine::Vec2 p) const {
+  if (covered()) {
+    if (layout.close.Contains(p)) return Target::Close;
+    const bool offers = cover_ == Cover::Interstitial || videoFinished();
+    if (offers && layout.action.Contains(p)) return Target::Action;
+    return Target::Backdrop;
+  }
+  if (bannerShown_) {
+    if (layout.bannerClose.Contains(p)) return Target::BannerClose;
+    if (layout.banner.Contains(p)) return Target::Banner;
+  }
+  if (native_.shown && NativeRect(layout).Contains(p)) return Target::Native;
+  return Target::None;
+}
+
+bool DesktopHost::CallStatic(std::string_view hostClass, std::string_view operation,
+                             std::span<const engine::HostArg> args, std::string& error) {
+  if (hostClass != kHostClass) {
+    error = "the desktop host has no class '" + std::string(hostClass) + "'";
+    return false;
+  }
+  const Operation* op = nullptr;
+  for (const Operation& o : kOperations)
+    if (o.name == operation) op = &o;
+  if (!op) {
+    error = "the desktop host has no operation '" + std::string(operation) + "'";
+    return false;
+  }
+  if (!ArgsAre(args, op->args)) {
+    error = "'" + std::string(operation) + "' takes " + Signature(op->args);
+    return false;
+  }
+  auto text = [&](size_t i) -> const std::string& { return std::get<std::string>(args[i]); };
+  auto integer = [&](size_t i) { return std::get<int>(args[i]); };
+
+  if (operation == "showBanner") {
+    bannerShown_ = true;
+  } else if (operation == "hideBanner") {
+    bannerShown_ = false;
+  } else if (operation.starts_with("showInsert")) {
+    // A phone shows one full-screen ad at a time: a video playing keeps the screen.
+    if (cover_ == Cover::None) SetCover(Cover::Interstitial);
+  } else if (operation == "showVideo") {
+    if (settings_.videosFail) {
+      Send("onVideoFailed");
+    } else if (cover_ == Cover::RewardedVideo || cover_ == Cover::FullScreenVideo) {
+      // Already playing: the request is answered by the video on screen.
+    } else {
+      StartVideo(/*rewarded=*/true);
+      Send("onVideoShow");
+    }
+  } else if (operation == "FullScreenVideo") {
+    if (!settings_.videosFail && cover_ != Cover::RewardedVideo && cover_ != Cover::FullScreenVideo)
+      StartVideo(/*rewarded=*/false);
+  } else if (operation == "showNative") {
+    native_ = {true, integer(0), integer(1), integer(2)};
+    if (native_.size <= 0) native_.shown = false;
+  } else if (operation == "hideNative") {
+    native_.shown = false;
+  } else if (operation.starts_with("showNativeImage_self")) {
+    Send("onRetrurnBtnStr", kNativeImageReply, true);
+  } else if (operation == "nativeImageBtnClicked_self") {
+    Open(kStorePageUrl);
+  } else if (operation == "androidToast") {
+    ShowToast(text(0));
+  } else if (operation == "enterVivoGameCenter") {
+    Send("enterVivoGameCenterSucccess");
+  } else if (operation == "more") {
+    Open(kMoreGamesUrl);
+  } else if (operation == "yszc") {
+    Open(kPrivacyPolicyUrl);
+  } else if (operation == "haoping") {
+    Open(kStorePageUrl);
+  } else if (operation == "slts") {
+    ShowToast(std::to_string(integer(0)) + "+ " + text(1));
+  } else if (operation == "exitGame") {
+    if (requestExit) requestExit();
+  }
+  // "onEvent" goes to the publisher's statistics on a phone: nothing shows.
+  return true;
+}
+
+bool DesktopHost::QueryInt(std::string_view operation, int& result, std::string& error) {
+  if (operation == "getGGtype") {
+    result = settings_.ggtype;
+    return true;
+  }
+  if (operation == "getLanguageType") {
+    result = settings_.languageType;
+    return true;
+  }
+  error = "the desktop host has no query '" + std::string(operation) + "'";
+  return false;
+}
+
+void DesktopHost::Tick(double dt) {
+  if (!(dt > 0)) return;
+  if ((cover_ == Cover::RewardedVideo || cover_ == Cover::FullScreenVideo) && videoLeft_ > 0) {
+    videoLeft_ -= dt;
+    if (videoLeft_ <= 0) {
+      videoLeft_ = 0;
+      if (cover_ == Cover::RewardedVideo) Send("onVideoComplete");
+    }
+  }
+  int kept = 0;
+  for (int i = 0; i < toastCount_; ++i) {
+    toasts_[i].secondsLeft -= dt;
+    if (toasts_[i].secondsLeft > 0) {
+      if (kept != i) std::swap(toasts_[kept], toasts_[i]);
+      ++kept;
+    }
+  }
+  toastCount_ = kept;
+}
+
+void DesktopHost::TakeInput(engine::InputState& in) {
+  const Layout layout = LayoutFor(in.screenSize);
+  if (in.pointerWentDown) {
+    const Target t = HitTest(layout, in.pointerPosition);
+    if (t != Target::None) {
+      pressTarget_ = t;
+      pressOwned_ = true;
+    }
+  }
+  if (pressOwned_) {
+    if (in.pointerCameUp) {
+      pressOwned_ = false;
+      if (HitTest(layout, in.pointerPosition) == pressTarget_) Activate(pressTarget_);
+    }
+    in.pointerWentDown = in.pointerCameUp = in.pointerHeld = in.pointerMoved = false;
+  }
+  if (covered()) {
+    const bool back = in.keysDown.test(static_cast<size_t>(engine::Key::Escape));
+    // The screenshot key is the desktop's own, not the game's: it still takes a picture,
+    // of the ad screen too.
+    const bool screenshot = in.keysDown.test(static_cast<size_t>(engine::Key::K));
+    in.keysDown.reset();
+    if (screenshot) in.PressKey(engine::Key::K);
+    // No hover under a covering screen either.
+    in.pointerMoved = false;
+    if (back) Back();
+  }
+}
+
+void DesktopHost::Activate(Target target) {
+  switch (target) {
+    case Target::Close:
+      if (cover_ == Cover::RewardedVideo && videoLeft_ > 0) Send("onVideoClose");
+      SetCover(Cover::None);
+      break;
+    case Target::Action: Open(kStorePageUrl); break;
+    case Target::Banner: Open(kStorePageUrl); break;
+    case Target::BannerClose:
+      bannerShown_ = false;
+      Send("onBannerClose");
+      break;
+    case Target::Native: Open(kMoreGamesUrl); break;
+    case Target::None:
+    case Target::Backdrop: break;
+  }
+}
+
+void DesktopHost::Back() { Activate(Target::Close); }
+
+void DesktopHost::SetCover(Cover cover) {
+  const bool was = covered();
+  cover_ = cover;
+  if (was != covered() && onCoverChanged) onCoverChanged(covered());
+}
+
+void DesktopHost::StartVideo(bool rewarded) {
+  videoLeft_ = kVideoSeconds;
+  SetCover(rewarded ? Cover::RewardedVideo : Cover::FullScreenVideo);
+}
+
+void DesktopHost::Send(std::string_view operation, std::string_view text, bool hasText) {
+  if (!messages_) return;
+  messages_->Push(kADManagerObject, operation, hasText ? std::optional<std::string_view>(text) : std::nullopt);
+}
+
+void DesktopHost::ShowToast(std::string_view text) {
+  if (toastCount_ == kMaxToasts) {
+    std::rotate(toasts_.begin(), toasts_.begin() + 1, toasts_.end());
+    --toastCount_;
+  }
+  Toast& t = toasts_[toastCount_++];
+  t.text.assign(CutUtf8(text, kMaxToastBytes));
+  t.secondsLeft = kToastSeconds;
+}
+
+void DesktopHost::Open(std::string_view url) {
+  if (openLink) openLink(url);
+}
+
+}  // namespace brisko::app
