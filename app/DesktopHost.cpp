@@ -99,15 +99,18 @@ DesktopHost::Layout DesktopHost::LayoutFor(engine::Vec2 screen) {
   l.art = {l.card.x + 14 * u, l.card.y + l.card.height - 14 * u - 0.47f * cardH, l.card.width - 28 * u, 0.47f * cardH};
   l.action = {l.card.x + 32 * u, l.card.y + 30 * u, l.card.width - 64 * u, 86 * u};
   l.close = {w - 76 * u, h - 76 * u, 56 * u, 56 * u};
-  l.progress = {28 * u, 100 * u, w - 56 * u, 12 * u};
+  l.progress = {28 * u, 44 * u, w - 56 * u, 12 * u};
   l.countdown = {20 * u, h - 74 * u, 210 * u, 52 * u};
   return l;
 }
 
 DesktopHost::Rect DesktopHost::NativeRect(const Layout& layout) const {
-  const float size = std::clamp(static_cast<float>(native_.size), 1.0f, std::max(1.0f, layout.screen.height));
-  const float x = std::clamp(static_cast<float>(native_.x), 0.0f, std::max(0.0f, layout.screen.width - size));
-  const float top = std::clamp(static_cast<float>(native_.y), 0.0f, std::max(0.0f, layout.screen.height - size));
+  // The host was given pixels of the window's screen; a larger picture of it (a
+  // screenshot) shows the icon where the window does.
+  const float k = screenSize_.x > 0 ? layout.screen.width / screenSize_.x : 1;
+  const float size = std::clamp(static_cast<float>(native_.size) * k, 1.0f, std::max(1.0f, layout.screen.height));
+  const float x = std::clamp(static_cast<float>(native_.x) * k, 0.0f, std::max(0.0f, layout.screen.width - size));
+  const float top = std::clamp(static_cast<float>(native_.y) * k, 0.0f, std::max(0.0f, layout.screen.height - size));
   return {x, layout.screen.height - top - size, size, size};
 }
 
@@ -227,6 +230,7 @@ void DesktopHost::Tick(double dt) {
 }
 
 void DesktopHost::TakeInput(engine::InputState& in) {
+  screenSize_ = in.screenSize;
   const Layout layout = LayoutFor(in.screenSize);
   if (in.pointerWentDown) {
     const Target t = HitTest(layout, in.pointerPosition);
