@@ -24,9 +24,11 @@ enum class Flag {
   Script,
   Dump,
   Prefs,
+  Pref,
   ScreenshotDir,
   TestBlocks,
   Stats,
+  Autoplay,
 };
 
 struct FlagInfo {
@@ -47,9 +49,11 @@ constexpr std::array kFlags = {
     FlagInfo{"--script", Flag::Script, true},
     FlagInfo{"--dump", Flag::Dump, true},
     FlagInfo{"--prefs", Flag::Prefs, true},
+    FlagInfo{"--pref", Flag::Pref, true},
     FlagInfo{"--screenshot-dir", Flag::ScreenshotDir, true},
     FlagInfo{"--test-blocks", Flag::TestBlocks, true},
     FlagInfo{"--stats", Flag::Stats, false},
+    FlagInfo{"--autoplay", Flag::Autoplay, false},
 };
 
 const FlagInfo* FindFlag(std::string_view name) {
@@ -88,6 +92,7 @@ class Parser {
       case Flag::Headless: o.headless = true; return true;
       case Flag::Verbose: o.verbose = true; return true;
       case Flag::Stats: o.stats = true; return true;
+      case Flag::Autoplay: o.autoplay = true; return true;
       case Flag::Scene: {
         int n = 0;
         if (!Whole(f, value, "a scene build index", n)) return false;
@@ -128,6 +133,14 @@ class Parser {
       case Flag::Script: o.scriptPath = value; return true;
       case Flag::Dump: o.dumpPath = value; return true;
       case Flag::Prefs: o.prefsPath = value; return true;
+      case Flag::Pref: {
+        const size_t eq = value.rfind('=');
+        if (eq == std::string_view::npos || eq == 0) return Fail(f, "expected KEY=VALUE, got " + Quoted(value));
+        int32_t n = 0;
+        if (!Whole(f, value.substr(eq + 1), "a 32-bit value", n)) return false;
+        o.prefs.emplace_back(std::string(value.substr(0, eq)), n);
+        return true;
+      }
       case Flag::ScreenshotDir: o.screenshotDir = value; return true;
       case Flag::TestBlocks: o.testBlocksPath = value; return true;
     }
@@ -224,8 +237,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
 std::string UsageText() {
   return R"(Usage: brisko [options]
 
-Brisko Run. Without --headless the game opens a 540x960 window on the first run scene
-(F11: full screen); tap or click to start, swipe or use the arrow keys / WASD, K saves a
+Brisko Run. Without --headless the game opens a 540x960 window on the main menu
+(F11: full screen): pick a runner and a map with the mouse, or the arrow keys, Enter and
+Escape; in a run tap or click to start, swipe or use the arrow keys / WASD; K saves a
 screenshot. With --script, the window plays the script's input only, so the run matches
 the headless run of the same --fixed-dt, --seed and script. Headless runs last 10 s
 (or a second past the script's last event) unless told otherwise, at 1/60 s a frame.
@@ -234,7 +248,7 @@ Options (a value is given as --scene 3 or as --scene=3):
   -h, --help             show this help and exit
       --headless         run without a window
       --verbose          echo log lines to stderr
-      --scene N          start in the scene with build index N (N >= 0; default 1:
+      --scene N          start in the scene with build index N (N >= 0; default 0:
                          0 "Main Menu", 1 "City Run", 2 "Snow Run")
       --seed N           random seed, an unsigned decimal number (default 0)
       --fixed-dt S       advance each frame by a fixed S seconds (0.000001 <= S <= 1)
@@ -245,12 +259,16 @@ Options (a value is given as --scene 3 or as --scene=3):
       --dump FILE|-      write snapshots to FILE, or to stdout for -; a write that
                          fails ends the run with exit status 2
       --prefs PATH       keep player preferences in PATH; :memory: keeps none
+      --pref KEY=VALUE   write VALUE (a whole number) under KEY into the store before
+                         the first scene (repeatable; e.g. --pref TotalCoins=3000)
       --screenshot-dir DIR
                          write screenshots into DIR
       --test-blocks FILE take the track blocks from FILE (a regular file of at
                          most 16 MiB, at most 64 slots a lane)
       --stats            when a windowed run ends, print its frame times (median,
                          99th percentile, max), draws a frame and resident memory
+      --autoplay         the autoplay bot plays: it taps to start and steers, jumps
+                         and rolls with the arrow keys, seeing only the track in view
 
 Scenario script: one event per line, starting with its TIME in real seconds
 since start (a plain decimal number such as 2 or 1.25, at most 1000000).

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace brisko::app {
 
@@ -12,6 +14,7 @@ struct Options {
   bool help = false;
   bool verbose = false;           // echo log lines to stderr
   bool stats = false;             // --stats: frame times and memory when a windowed run ends
+  bool autoplay = false;          // --autoplay: the bot plays the run
   std::optional<int> scene;       // --scene N: build index, >= 0
   uint64_t seed = 0;              // --seed N: unsigned decimal
   std::optional<double> fixedDt;  // --fixed-dt S: seconds, > 0 and <= 1
@@ -22,6 +25,8 @@ struct Options {
   std::string prefsPath;          // --prefs PATH, ":memory:" for none
   std::string screenshotDir;      // --screenshot-dir DIR
   std::string testBlocksPath;     // --test-blocks FILE
+  // --pref KEY=VALUE, repeatable: written into the store before the first scene is built.
+  std::vector<std::pair<std::string, int32_t>> prefs;
 };
 
 // Parses argv[1..argc). Values may be given as `--flag value` or `--flag=value`; a flag given

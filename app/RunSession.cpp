@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameIdentity.h"
 #include "app/Snapshot.h"
 #include "app/TestBlocks.h"
@@ -84,6 +85,7 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
     return 2;
   }
   options_ = options;
+  if (options.autoplay) autoplay_ = std::make_unique<Autoplay>();
   // From here on the log is the run's: the lines of start-up (the window, the sound
   // device) are in the first snapshot.
   engine::GlobalLog().Clear();
@@ -124,7 +126,13 @@ void RunSession::Start() {
   const std::string prefsPath =
       options_.prefsPath.empty() ? engine::DefaultPrefPath(kDataFolderName) : options_.prefsPath;
   prefs_ = engine::OpenPrefStore(prefsPath);
+  if (!options_.prefs.empty()) {
+    engine::PrefStore::Transaction seed(*prefs_);
+    for (const auto& [key, value] : options_.prefs) prefs_->SetInt(key, value);
+  }
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
+  // Each run starts signed out, so a run plays the same whatever ran before it.
+  engine::Leaderboard::SetConnected(false);
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
   host_ = std::make_unique<engine::RecorderHost>();
   // A phone without ads that speaks English, until flags say otherwise.
@@ -188,6 +196,8 @@ void RunSession::BeginFrame() {
 
 void RunSession::RunFrame(double realDt) {
   const double dt = fixedDt_ ? *fixedDt_ : realDt;
+  // The bot presses last, over the script's and the window's input, as a player would.
+  if (autoplay_) autoplay_->Play(*world_, dt);
   world_->Frame(static_cast<float>(dt));
   ++framesRun_;
   elapsed_ = fixedDt_ ? static_cast<double>(framesRun_) * *fixedDt_ : elapsed_ + dt;

@@ -30,6 +30,8 @@ class RecorderHost;
 
 namespace brisko::app {
 
+class Autoplay;
+
 inline constexpr double kDefaultHeadlessDt = 1.0 / 60.0;
 inline constexpr double kDefaultRunSeconds = 10.0;
 // The longest run a fixed step may ask for, in frames; more is a mistake, not a run.
@@ -87,6 +89,8 @@ class RunSession {
   int64_t framesRun() const { return framesRun_; }
   // Real seconds from the start of the first frame to the start of the next one.
   double elapsed() const { return elapsed_; }
+  // The bot at the controls with --autoplay, else null.
+  const Autoplay* autoplay() const { return autoplay_.get(); }
 
  private:
   void WriteSnapshot(const std::vector<std::string>& names);
@@ -101,6 +105,7 @@ class RunSession {
   std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::RecorderHost> host_;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<Autoplay> autoplay_;
   bool scripted_ = false;
   std::optional<double> fixedDt_;
   std::optional<int64_t> frameLimit_;

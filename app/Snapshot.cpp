@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/World.h"
+#include "engine/gameservice/Leaderboard.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/ObjectPoolingManager.h"
@@ -11,6 +12,7 @@
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/screens/MainMenuScreen.h"
 #include "game/track/BlockManager.h"
 #include "game/track/PlatformManager.h"
 #include "game/track/PowerUpGenerator.h"
@@ -131,6 +133,30 @@ void AddTrackFields(engine::World& world, Json& s) {
   s["pickup"] = std::move(pickup);
 }
 
+// The main menu's state, present only while the menu runs (run recordings never see it).
+void AddMenuFields(Json& s) {
+  MainMenuScreen* menu = MainMenuScreen::instance.get();
+  if (!menu) return;
+  std::string panel = "Loading";
+  if (menu->canvasUI && menu->canvasUI->activeInHierarchy()) {
+    engine::GameObject* top = menu->TopPanel();
+    panel = top ? top->name() : "";
+  }
+  auto shown = [](const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); };
+  s["menu"] = {{"panel", panel},
+               {"currentCharacterNumber", menu->currentCharacterNumber},
+               {"characterLocked", !menu->CharacterUnlocked()},
+               {"characterLockShown", shown(menu->characterLockedSprite)},
+               {"selectLevelButton", menu->selectLevelButton && menu->selectLevelButton->interactable},
+               {"currentMapNumber", menu->currentMapNumber},
+               {"mapLocked", !menu->MapUnlocked()},
+               {"mapLockShown", shown(menu->mapLockedSprite)},
+               {"startButton", menu->startButton && menu->startButton->interactable},
+               {"totalCoinsText", menu->totalCoinsText ? Json(menu->totalCoinsText->text) : Json(nullptr)},
+               {"removeAdsButton", menu->removeAdsButton && menu->removeAdsButton->activeSelf()},
+               {"signedIn", engine::Leaderboard::connected()}};
+}
+
 }  // namespace
 
 Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor) {
@@ -171,6 +197,7 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   }
   s["objects"] = std::move(objects);
   AddRunFields(world, s);
+  AddMenuFields(s);
   s["counts"] = {
       {"objects", world.ObjectCount()}, {"timedCalls", world.PendingCalls()}, {"sequences", world.RunningSequences()}};
   return s;

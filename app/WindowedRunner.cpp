@@ -22,11 +22,13 @@
 #include "content/Sprites.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/LinkOpener.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
 #include "engine/host/RecorderHost.h"
 #include "engine/platform/SdlAudio.h"
+#include "engine/platform/SdlLinkOpener.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/gl/Renderer.h"
@@ -44,6 +46,15 @@ const Clock::time_point gProcessStart = Clock::now();
 // Restores the silent back end before the SDL one goes, whatever way the run ends.
 struct AudioBackendScope {
   ~AudioBackendScope() { engine::SetAudioBackend(nullptr); }
+};
+
+// Web addresses go to the system browser while the window is open. A scripted run plays
+// the script alone and opens nothing outside itself, as headless.
+struct LinkOpenerScope {
+  explicit LinkOpenerScope(bool live) {
+    if (live) engine::SetLinkOpener(engine::SdlOpenURL);
+  }
+  ~LinkOpenerScope() { engine::SetLinkOpener(nullptr); }
 };
 
 class Screenshots {
@@ -213,6 +224,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   session.host().SetInner(&desktopHost);
   // A screen over the game is a focus loss for the run: it pauses, as on a phone.
   desktopHost.onCoverChanged = [&session](bool covered) { session.world().PostApplicationFocus(!covered); };
+  LinkOpenerScope links(!session.scripted());
   Clock::time_point last = Clock::now();
   while (!session.Done()) {
     session.BeginFrame();

@@ -7,7 +7,7 @@ namespace brisko::content {
 
 engine::SceneList BuildSceneList();
 
-// The scene a launch starts in: the first run scene until the main menu is built.
-inline constexpr int kStartScene = 1;
+// The scene a launch starts in: the main menu.
+inline constexpr int kStartScene = 0;
 
 }  // namespace brisko::content

@@ -9,17 +9,25 @@ namespace engine {
 // By name, because the scene's buttons reach these.
 ENGINE_DEFINE_METHODS(Leaderboard, Component, ENGINE_OP(Leaderboard, Connect), ENGINE_OP(Leaderboard, SubmitScore))
 
-void Leaderboard::Connect() {
-  connected = !connected;
-  Debug::Log(connected ? "games service: connected" : "games service: disconnected");
+namespace {
+bool& Connection() {
+  static bool connected = false;
+  return connected;
 }
 
-namespace {
 std::string& GameLeaderboard() {
   static std::string name;
   return name;
 }
 }  // namespace
+
+bool Leaderboard::connected() { return Connection(); }
+void Leaderboard::SetConnected(bool connected) { Connection() = connected; }
+
+void Leaderboard::Connect() {
+  Connection() = !Connection();
+  Debug::Log(Connection() ? "games service: connected" : "games service: disconnected");
+}
 
 void Leaderboard::SetGameLeaderboard(std::string name) { GameLeaderboard() = std::move(name); }
 

@@ -15,10 +15,13 @@ class Leaderboard : public Component {
   // Empty: the game's own leaderboard (SetGameLeaderboard).
   std::string leaderboardName;
   int scoreToSubmit = 0;
-  bool connected = false;
 
-  void Connect();      // toggles the connection
-  void SubmitScore();  // submits scoreToSubmit, then opens the leaderboard view
+  void Connect();  // toggles the connection
+  // The sign-in is the games service's, not one scene's component: it lasts for the
+  // process, across scene loads, as a phone's sign-in does.
+  static bool connected();
+  static void SetConnected(bool connected);  // the app's start, and tests
+  void SubmitScore();                        // submits scoreToSubmit, then opens the leaderboard view
   int submissions() const { return submissions_; }
 
   // The leaderboard a board without a name of its own submits to; the app names it once

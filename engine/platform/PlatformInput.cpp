@@ -36,7 +36,8 @@ bool ButtonKey(uint8_t button, Key& key) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; return true;
-    case SDL_CONTROLLER_BUTTON_A: key = Key::Up; return true;  // jump
+    case SDL_CONTROLLER_BUTTON_A: key = Key::Up; return true;  // jump; also confirms, below
+    case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_START: key = Key::Escape; return true;
     default: return false;
   }
@@ -179,6 +180,8 @@ PlatformAction PlatformInput::Handle(const SDL_Event& e, InputState* input) {
     case SDL_CONTROLLERBUTTONDOWN: {
       Key key;
       if (ButtonKey(e.cbutton.button, key)) Press(input, key);
+      // A jumps in a run and presses the focused button in a menu: each screen reads its key.
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) Press(input, Key::Return);
       return {};
     }
     case SDL_CONTROLLERAXISMOTION: {

@@ -847,6 +847,11 @@ bool SqlitePrefStore::Flush() {
     sqlite3_bind_text64(upsert_, 1, entry->first.data(), entry->first.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert_, 2, entry->second);
     ok = Run(upsert_) == SQLITE_DONE;
+    if (ok && onRowWritten && !onRowWritten(entry->first)) {
+      lastError_ = "the commit was failed on purpose after " + Quoted(entry->first);
+      fault_ = Fault::Io;
+      ok = false;
+    }
   }
   if (ok && stamp_) ok = Run(stamp_) == SQLITE_DONE;
   if (ok) ok = Run(commit_) == SQLITE_DONE;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,6 +45,12 @@ class SqlitePrefStore final : public PrefStore {
   const std::string& ActivePath() const { return activePath_; }
   // False when no file could be opened, so values live in memory only.
   bool IsPersistent() const { return db_ != nullptr; }
+
+  // Fault hook for tests: called after each row a commit has written and before the commit
+  // ends. Returning false fails the commit there, as a failing disk would (nothing of it
+  // lands, every value stays readable and is retried on the next write); a test can also
+  // end the process inside it, to show that a group lands whole or not at all.
+  std::function<bool(std::string_view key)> onRowWritten;
 
  protected:
   void BeginBatch() override;

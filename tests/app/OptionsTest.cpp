@@ -73,6 +73,12 @@ TEST(OptionsParse, ValueFlagsAcceptBothSpellings) {
       {"--frames", "9223372036854775807",
        [](const Options& o) { EXPECT_EQ(o.frames, std::numeric_limits<int64_t>::max()); }},
       {"--script", "runs/jump twice.txt", [](const Options& o) { EXPECT_EQ(o.scriptPath, "runs/jump twice.txt"); }},
+      {"--pref", "Best Score=-2147483648",
+       [](const Options& o) {
+         ASSERT_EQ(o.prefs.size(), 1u);
+         EXPECT_EQ(o.prefs[0].first, "Best Score");
+         EXPECT_EQ(o.prefs[0].second, std::numeric_limits<int32_t>::min());
+       }},
       // Only the first '=' separates the flag from its value.
       {"--script", "a=b.txt", [](const Options& o) { EXPECT_EQ(o.scriptPath, "a=b.txt"); }},
       {"--dump", "-", [](const Options& o) { EXPECT_EQ(o.dumpPath, "-"); }},
@@ -120,6 +126,13 @@ TEST(OptionsParse, RepeatedFlagKeepsTheLastValue) {
   EXPECT_DOUBLE_EQ(p.opts.seconds.value_or(-1), 9.0);
 }
 
+TEST(OptionsParse, EachPrefFlagAddsAValueInOrder) {
+  Parsed p = Parse({"--pref", "TotalCoins=3000", "--pref=Map1=1", "--pref", "TotalCoins=5"});
+  ASSERT_TRUE(p.ok) << p.error;
+  using Entry = std::pair<std::string, int32_t>;
+  EXPECT_EQ(p.opts.prefs, (std::vector<Entry>{{"TotalCoins", 3000}, {"Map1", 1}, {"TotalCoins", 5}}));
+}
+
 TEST(OptionsParse, RejectsBadInputNamingTheFlag) {
   struct Case {
     std::vector<std::string> args;
@@ -147,6 +160,10 @@ TEST(OptionsParse, RejectsBadInputNamingTheFlag) {
       {{"--scene", "-1"}, {"--scene", "0 or more", "'-1'"}},
       {{"--scene", "99999999999"}, {"--scene", "out of range"}},
       {{"--seed", "-1"}, {"--seed", "negative"}},
+      {{"--pref", "TotalCoins"}, {"--pref", "KEY=VALUE", "'TotalCoins'"}},
+      {{"--pref", "=5"}, {"--pref", "KEY=VALUE"}},
+      {{"--pref", "TotalCoins=lots"}, {"--pref", "'lots'"}},
+      {{"--pref", "TotalCoins=2147483648"}, {"--pref", "out of range"}},
       {{"--seed", "0x10"}, {"--seed", "'0x10'"}},
       {{"--seed", "18446744073709551616"}, {"--seed", "out of range"}},
       {{"--fixed-dt", "0"}, {"--fixed-dt", "at least 0.000001", "'0'"}},
@@ -189,12 +206,32 @@ TEST(OptionsParse, FailureLeavesTheOptionsUntouched) {
 
 TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
   const std::string help = UsageText();
-  for (const char* word :
-       {"-h",         "--help",           "--headless",    "--verbose", "--scene",    "--seed",
-        "--fixed-dt", "--seconds",        "--frames",      "--script",  "--dump",     "--prefs",
-        ":memory:",   "--screenshot-dir", "--test-blocks", "--stats",   "down",       "up",
-        "key",        "message",          "click",         "dump",      "@ClassName", "\"Main Camera\"",
-        "#"}) {
+  for (const char* word : {"-h",
+                           "--help",
+                           "--headless",
+                           "--verbose",
+                           "--scene",
+                           "--seed",
+                           "--fixed-dt",
+                           "--seconds",
+                           "--frames",
+                           "--script",
+                           "--dump",
+                           "--prefs",
+                           "--pref",
+                           ":memory:",
+                           "--screenshot-dir",
+                           "--test-blocks",
+                           "--stats",
+                           "down",
+                           "up",
+                           "key",
+                           "message",
+                           "click",
+                           "dump",
+                           "@ClassName",
+                           "\"Main Camera\"",
+                           "#"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (const char* key : {"Left", "Right", "Up", "Down", "A", "D", "W", "S", "K", "Escape", "Space", "Return"})

@@ -55,7 +55,7 @@ TEST_F(ScenarioRunnerTest, SameSeedScriptAndFrameTimeGiveIdenticalOutput) {
                              "1.1 up 270 300\n"
                              "1.5 key Left\n"
                              "2 dump \"Coin Pooling\"\n");
-  std::string base = "--headless --seed 7 --fixed-dt 0.02 --seconds 3 --prefs :memory: --script " + script;
+  std::string base = "--headless --scene 1 --seed 7 --fixed-dt 0.02 --seconds 3 --prefs :memory: --script " + script;
   ASSERT_EQ(Run(base + " --dump " + (dir / "a.jsonl").string()), 0);
   ASSERT_EQ(Run(base + " --dump " + (dir / "b.jsonl").string()), 0);
   std::string a = Read(dir / "a.jsonl");
@@ -158,7 +158,7 @@ TEST_F(ScenarioRunnerTest, APressOnThePauseButtonPausesAndIsNotATapOnTheTrack) {
                              "0.2 down 480 900\n"
                              "0.25 up 480 900\n"
                              "0.5 dump PausePanel\n");
-  ASSERT_EQ(Run("--headless --seconds 0.6 --prefs :memory: --dump - --script " + script), 0);
+  ASSERT_EQ(Run("--headless --scene 1 --seconds 0.6 --prefs :memory: --dump - --script " + script), 0);
   std::ifstream in(dir / "stdout.txt");
   std::string line;
   std::getline(in, line);

@@ -31,11 +31,11 @@ class TrackScript : public ::testing::Test {
   // Runs a headless run; returns its snapshots.
   std::vector<json> Run(const std::string& blocks, const std::string& script, double seconds, int* status = nullptr,
                         std::string* errors = nullptr, int seed = 3) {
-    std::string cmd = std::string(BRISKO_BINARY) + " --headless --seed " + std::to_string(seed) +
-                      " --fixed-dt 0.0166667 --prefs " +
-                      (dir / "prefs.db").string() + " --seconds " + std::to_string(seconds) + " --test-blocks " +
-                      Write("blocks.txt", blocks) + " --script " + Write("script.txt", script) + " --dump " +
-                      (dir / "out.jsonl").string() + " 2>" + (dir / "err.txt").string();
+    std::string cmd = std::string(BRISKO_BINARY) + " --headless --scene 1 --seed " + std::to_string(seed) +
+                      " --fixed-dt 0.0166667 --prefs " + (dir / "prefs.db").string() + " --seconds " +
+                      std::to_string(seconds) + " --test-blocks " + Write("blocks.txt", blocks) + " --script " +
+                      Write("script.txt", script) + " --dump " + (dir / "out.jsonl").string() + " 2>" +
+                      (dir / "err.txt").string();
     int rc = std::system(cmd.c_str());
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     if (errors) {
@@ -112,9 +112,9 @@ TEST_F(TrackScript, EachBarricadeHasOneWayPastTheSmallIsJumpedTheLargeRolledUnde
     const char* endClip;  // "Run" when the runner gets past
   };
   const Case cases[] = {
-      {false, "Up", 0.95, "Run"},      {false, "Down", 0.95, "DeathOne"}, {true, "Down", 0.95, "Run"},
+      {false, "Up", 0.95, "Run"},     {false, "Down", 0.95, "DeathOne"}, {true, "Down", 0.95, "Run"},
       {true, "Up", 0.80, "DeathTwo"},  // early, at the peak and late: no jump clears the large one
-      {true, "Up", 0.89, "DeathTwo"},  {true, "Up", 1.05, "DeathTwo"},
+      {true, "Up", 0.89, "DeathTwo"}, {true, "Up", 1.05, "DeathTwo"},
   };
   for (const Case& c : cases) {
     std::string script = std::string(kStart) + std::to_string(c.at) + " key " + c.key + "\n2 dump\n";

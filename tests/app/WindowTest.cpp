@@ -98,7 +98,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class WindowTest : public ::testing::Test {
  protected:
   // A frame time for which offscreen runs go as fast as they can.
-  static constexpr const char* kFixed = "--fixed-dt 0.0166667 --seed 1 --prefs :memory: ";
+  static constexpr const char* kFixed = "--scene 1 --fixed-dt 0.0166667 --seed 1 --prefs :memory: ";
 
   void SetUp() override {
     dir = fs::temp_directory_path() / ("brisko-window-" + std::to_string(::getpid()) + "-" +

@@ -205,7 +205,8 @@ TEST(PlatformInputTest, GamepadButtonsAreArrowKeys) {
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
       {SDL_CONTROLLER_BUTTON_DPAD_UP, "Up"},
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"},
-      {SDL_CONTROLLER_BUTTON_A, "Up"},
+      {SDL_CONTROLLER_BUTTON_A, "Up Return"},  // jump in a run, confirm in the menu
+      {SDL_CONTROLLER_BUTTON_B, "Escape"},
       {SDL_CONTROLLER_BUTTON_START, "Escape"},
       {SDL_CONTROLLER_BUTTON_Y, ""},
   };

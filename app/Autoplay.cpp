@@ -1,0 +1,81 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/core/Game.h"
+#include "game/runner/PlayerScript.h"
+
+namespace brisko::app {
+
+namespace {
+
+// How far behind the runner obstacles still matter (a train it is passing), and how far
+// ahead the bot looks: past where its look-ahead reaches at the jetpack's speed.
+constexpr float kSeenBehind = 30;
+constexpr float kSeenAhead = 220;
+// The roll's run clip is taken as due this much early: the bot's picture of the roll
+// must never outlast the real one.
+constexpr double kRollEndsEarly = 0.02;
+
+}  // namespace
+
+void Autoplay::TapToStart(engine::World& world) {
+  engine::InputState& input = world.input();
+  if (tapHeld_) {
+    input.pointerCameUp = true;
+    input.pointerHeld = false;
+    input.pointerPosition = {kTapX, kTapY};
+    tapHeld_ = false;
+    return;
+  }
+  if (Game::gameState != GameState::Start || !PlayerScript::instance) return;
+  input.pointerWentDown = true;
+  input.pointerHeld = true;
+  input.pointerPosition = {kTapX, kTapY};
+  tapHeld_ = true;
+  ++presses_;
+}
+
+void Autoplay::Play(engine::World& world, double realDt) {
+  TapToStart(world);
+  if (!view_.Look(world, kSeenBehind, kSeenAhead)) {
+    last_ = bot::BotCommand::None;
+    sawJetpack_ = false;
+    return;
+  }
+  bot::RunnerModel runner = view_.runner();
+
+  // The bot remembers when its roll's run clip and the jetpack's end are due: a player
+  // knows how long a roll and a power-up last.
+  if (!runner.rolling || last_ == bot::BotCommand::Jump)
+    rollEnds_ = bot::RunnerModel::kNever;
+  else if (last_ == bot::BotCommand::Roll)
+    rollEnds_ = runner.time + runner.rollSeconds - kRollEndsEarly;
+  else if (rollEnds_ >= bot::RunnerModel::kNever && !runner.jumped)
+    rollEnds_ = runner.time;  // a roll the bot did not give: trust it no further
+  if (runner.jetpack && !sawJetpack_) jetEnds_ = runner.time + view_.powerSeconds();
+  if (!runner.jetpack) jetEnds_ = bot::RunnerModel::kNever;
+  sawJetpack_ = runner.jetpack;
+  runner.rollEnds = rollEnds_;
+  runner.jetEnds = std::max(jetEnds_, runner.time);
+
+  const double clamped = std::min(realDt, static_cast<double>(engine::TimeState::kMaximumDeltaTime));
+  const float dt = static_cast<float>(clamped) * world.time().timeScale;
+  last_ = bot_.Decide(runner, view_.track(), dt);
+  if (!bot_.lastChoiceSafe()) ++unsafeChoices_;
+
+  engine::InputState& input = world.input();
+  switch (last_) {
+    case bot::BotCommand::None: return;
+    case bot::BotCommand::Left: input.PressKey(engine::Key::Left); break;
+    case bot::BotCommand::Right: input.PressKey(engine::Key::Right); break;
+    case bot::BotCommand::Jump: input.PressKey(engine::Key::Up); break;
+    case bot::BotCommand::Roll: input.PressKey(engine::Key::Down); break;
+  }
+  ++presses_;
+}
+
+}  // namespace brisko::app
