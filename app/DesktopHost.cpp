@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/GameIdentity.h"
 #include "engine/host/HostMessageQueue.h"
+#include "game/core/GameLinks.h"
 
 namespace brisko::app {
 
@@ -176,17 +176,17 @@ bool DesktopHost::CallStatic(std::string_view hostClass, std::string_view operat
   } else if (operation.starts_with("showNativeImage_self")) {
     Send("onRetrurnBtnStr", kNativeImageReply, true);
   } else if (operation == "nativeImageBtnClicked_self") {
-    Open(kStorePageUrl);
+    Open(links::kRateGame);
   } else if (operation == "androidToast") {
     ShowToast(text(0));
   } else if (operation == "enterVivoGameCenter") {
     Send("enterVivoGameCenterSucccess");
   } else if (operation == "more") {
-    Open(kMoreGamesUrl);
+    Open(links::kMoreGames);
   } else if (operation == "yszc") {
-    Open(kPrivacyPolicyUrl);
+    Open(links::kPrivacyPolicy);
   } else if (operation == "haoping") {
-    Open(kStorePageUrl);
+    Open(links::kRateGame);
   } else if (operation == "slts") {
     ShowToast(std::to_string(integer(0)) + "+ " + text(1));
   } else if (operation == "exitGame") {
@@ -265,13 +265,13 @@ void DesktopHost::Activate(Target target) {
       if (cover_ == Cover::RewardedVideo && videoLeft_ > 0) Send("onVideoClose");
       SetCover(Cover::None);
       break;
-    case Target::Action: Open(kStorePageUrl); break;
-    case Target::Banner: Open(kStorePageUrl); break;
+    case Target::Action: Open(links::kRateGame); break;
+    case Target::Banner: Open(links::kRateGame); break;
     case Target::BannerClose:
       bannerShown_ = false;
       Send("onBannerClose");
       break;
-    case Target::Native: Open(kMoreGamesUrl); break;
+    case Target::Native: Open(links::kMoreGames); break;
     case Target::None:
     case Target::Backdrop: break;
   }

@@ -176,6 +176,8 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   DesktopHostView hostView(desktopHost);
   bool exitRequested = false;
   desktopHost.requestExit = [&exitRequested] { exitRequested = true; };
+  // Logged alike in every run; the browser opens only for a live one (LinkOpenerScope).
+  desktopHost.openLink = engine::OpenURL;
   RunSession session;
   if (int status = session.Open(options, /*windowed=*/true, err)) return status;
 

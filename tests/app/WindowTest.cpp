@@ -486,18 +486,19 @@ TEST_F(DesktopHostWindow, APressOnACoveringScreenNeverReachesTheTrack) {
 
 TEST_F(DesktopHostWindow, ARunPausesWhileCoveredAndResumesAfterTheClose) {
   SKIP_WITHOUT_OFFSCREEN_GL();
-  Played p = Play("pause", std::string("0.2 down 270 300\n0.25 up 270 300\n") +
-                               "0.5 message ADManager showInsert\n"
-                               "0.8 dump\n"
-                               "1.2 dump\n"
-                               // A press where the pause panel's button lies goes to the screen.
-                               "1.25 down 270 480\n1.3 up 270 480\n" +
-                               "1.4 " + kCloseDown + "1.45 " + kCloseUp +
-                               "1.6 dump\n"
-                               // As after a focus loss the player's press resumes the run.
-                               "1.7 click ResumeButton\n"
-                               "2.2 dump\n",
-                   "--seconds 2.3");
+  Played p = Play("pause",
+                  std::string("0.2 down 270 300\n0.25 up 270 300\n") +
+                      "0.5 message ADManager showInsert\n"
+                      "0.8 dump\n"
+                      "1.2 dump\n"
+                      // A press where the pause panel's button lies goes to the screen.
+                      "1.25 down 270 480\n1.3 up 270 480\n" +
+                      "1.4 " + kCloseDown + "1.45 " + kCloseUp +
+                      "1.6 dump\n"
+                      // As after a focus loss the player's press resumes the run.
+                      "1.7 click ResumeButton\n"
+                      "2.2 dump\n",
+                  "--seconds 2.3");
   ASSERT_GE(p.snapshots.size(), 4u);
   const auto z = [&](size_t i) { return p.snapshots[i]["runner"]["z"].get<double>(); };
   for (size_t i : {0, 1, 2}) {
