@@ -174,6 +174,7 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   // world, which hands it back its message queue when it goes.
   DesktopHost::Settings hostSettings;
   hostSettings.ggtype = options.ggtype;
+  hostSettings.languageType = HostLanguageType(options.region);
   hostSettings.videosFail = options.adsFail;
   DesktopHost desktopHost(hostSettings);
   DesktopHostView hostView(desktopHost);
