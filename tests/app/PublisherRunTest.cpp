@@ -94,3 +94,45 @@ TEST_F(PublisherRun, RepeatedGameOverMessagesBookTheRunOnce) {
   EXPECT_GE(snaps.front()["coinsCollected"], 5);
   EXPECT_EQ(snaps.front()["prefs"]["TotalCoins"], snaps.front()["coinsCollected"]);
 }
+
+TEST_F(PublisherRun, AWatchedVideoOnTheCoinPanelPays3000AndAFailedOneNothing) {
+  // From the menu: a runner that 2500 coins cannot buy, the coin panel, the video.
+  const std::string toTheVideo =
+      "4.0 click PlayButton\n"
+      "4.2 click NextCharacterButton\n"
+      "4.6 click UnlockCharacterButton\n"
+      "4.8 click UnlockCharacterPanelBuy\n"
+      "5.2 click CantUnlockCharacterPanelGetCoins\n"
+      "5.6 click WatchVideoButton\n"
+      "5.7 dump\n";
+  const std::string args = "--scene 0 --region CN --ggtype 1 --pref TotalCoins=2500";
+  {
+    auto snaps = Run(args, toTheVideo +
+                               "5.8 message ADManager onVideoShow\n"
+                               "6.0 message ADManager onVideoComplete\n"
+                               "6.1 message ADManager onVideoComplete\n"
+                               "6.2 dump\n"
+                               "6.4 click UnlockCharacterButton\n"
+                               "6.6 click UnlockCharacterPanelBuy\n"
+                               "6.8 dump\n");
+    ASSERT_GE(snaps.size(), 3u);
+    EXPECT_TRUE(Has(snaps[0]["host"], "showVideo()"));
+    EXPECT_EQ(snaps[0]["menu"]["panel"], "BuyPanel");
+    EXPECT_EQ(snaps[0]["ads"]["covering"], "video");
+    EXPECT_EQ(snaps[1]["prefs"]["TotalCoins"], 5500);
+    EXPECT_EQ(snaps[1]["menu"]["totalCoinsText"], "5500");
+    EXPECT_NE(snaps[1]["menu"]["panel"], "BuyPanel");
+    EXPECT_TRUE(Has(snaps[1]["toasts"], "成功获得奖励"));
+    // Now the runner can be bought.
+    EXPECT_EQ(snaps[2]["prefs"]["TotalCoins"], 2500);
+    EXPECT_EQ(snaps[2]["menu"]["characterLocked"], false);
+  }
+  {
+    auto snaps = Run(args + " --ads fail", toTheVideo + "6.2 dump\n");
+    ASSERT_GE(snaps.size(), 2u);
+    EXPECT_TRUE(Has(snaps[0]["toasts"], "暂时无广告"));
+    EXPECT_EQ(snaps[1]["prefs"]["TotalCoins"], 2500);
+    EXPECT_EQ(snaps[1]["menu"]["panel"], "BuyPanel");
+    EXPECT_EQ(snaps[1]["ads"]["covering"], nullptr);
+  }
+}
