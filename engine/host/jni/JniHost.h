@@ -58,7 +58,6 @@ class JniHost final : public HostBridge {
   jobject classLoader_ = nullptr;  // global reference: the activity's class loader
   jmethodID loadClass_ = nullptr;
   jclass messageClass_ = nullptr;  // global reference to the class whose native method is ours
-  bool attached_ = false;
   // Calls are the main thread's, but nothing breaks if another thread calls too.
   std::mutex mutex_;
   // Reused by every call.
