@@ -28,6 +28,9 @@ enum class Flag {
   ScreenshotDir,
   TestBlocks,
   Stats,
+  GgType,
+  Region,
+  Ads,
   Autoplay,
 };
 
@@ -53,6 +56,9 @@ constexpr std::array kFlags = {
     FlagInfo{"--screenshot-dir", Flag::ScreenshotDir, true},
     FlagInfo{"--test-blocks", Flag::TestBlocks, true},
     FlagInfo{"--stats", Flag::Stats, false},
+    FlagInfo{"--ggtype", Flag::GgType, true},
+    FlagInfo{"--region", Flag::Region, true},
+    FlagInfo{"--ads", Flag::Ads, true},
     FlagInfo{"--autoplay", Flag::Autoplay, false},
 };
 
@@ -143,6 +149,33 @@ class Parser {
       }
       case Flag::ScreenshotDir: o.screenshotDir = value; return true;
       case Flag::TestBlocks: o.testBlocksPath = value; return true;
+      case Flag::GgType: {
+        int n = 0;
+        if (!Whole(f, value, "an ad type", n)) return false;
+        if (n < 0) return Fail(f, "must be 0 or more, got " + Quoted(value));
+        o.ggtype = n;
+        return true;
+      }
+      case Flag::Region: {
+        if (value == "EN")
+          o.region = AdRegion::EN;
+        else if (value == "CN")
+          o.region = AdRegion::CN;
+        else if (value == "APP")
+          o.region = AdRegion::APP;
+        else
+          return Fail(f, "expected EN, CN or APP, got " + Quoted(value));
+        return true;
+      }
+      case Flag::Ads: {
+        if (value == "fail")
+          o.adsFail = true;
+        else if (value == "play")
+          o.adsFail = false;
+        else
+          return Fail(f, "expected fail or play, got " + Quoted(value));
+        return true;
+      }
     }
     return Fail(f, "is not handled");
   }
@@ -267,6 +300,10 @@ Options (a value is given as --scene 3 or as --scene=3):
                          most 16 MiB, at most 64 slots a lane)
       --stats            when a windowed run ends, print its frame times (median,
                          99th percentile, max), draws a frame and resident memory
+      --ggtype N         the ad type the phone's host answers (N >= 0; default 0,
+                         no ads); outside China the ad manager always uses 3
+      --region R         the ad manager's market: EN (default), CN or APP
+      --ads fail|play    fail: every rewarded video fails to play (default play)
       --autoplay         the autoplay bot plays: it taps to start and steers, jumps
                          and rolls with the arrow keys, seeing only the track in view
 

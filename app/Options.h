@@ -9,6 +9,9 @@
 
 namespace brisko::app {
 
+// The market a run plays as: the ad manager's region, and with it the host's language.
+enum class AdRegion { EN, CN, APP };
+
 struct Options {
   bool headless = false;
   bool help = false;
@@ -25,6 +28,11 @@ struct Options {
   std::string prefsPath;          // --prefs PATH, ":memory:" for none
   std::string screenshotDir;      // --screenshot-dir DIR
   std::string testBlocksPath;     // --test-blocks FILE
+  // What the phone's host answers and plays, the same for the headless recorder and the
+  // window's desktop host.
+  int ggtype = 0;                  // --ggtype N: the host's ad type (0: no ads), >= 0
+  AdRegion region = AdRegion::EN;  // --region EN|CN|APP: the ad manager's market
+  bool adsFail = false;            // --ads fail: every video fails to play
   // --pref KEY=VALUE, repeatable: written into the store before the first scene is built.
   std::vector<std::pair<std::string, int32_t>> prefs;
 };

@@ -16,6 +16,8 @@
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
+#include "game/publisher/ADManager.h"
+#include "game/publisher/HostNames.h"
 
 namespace brisko::app {
 
@@ -47,6 +49,7 @@ RunSession::~RunSession() {
   // The world refers to the store and the host to the end.
   world_.reset();
   prefs_.reset();
+  ADManager::launchRegion.reset();
 }
 
 int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
@@ -136,9 +139,20 @@ void RunSession::Start() {
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
   host_ = std::make_unique<engine::RecorderHost>();
   // A phone without ads that speaks English, until flags say otherwise.
-  host_->SetAnswer("getGGtype", 0);
+  host_->SetAnswer("getGGtype", options_.ggtype);
   host_->SetAnswer("getLanguageType", 2);
+  if (options_.adsFail) {
+    // Headless, no video ever plays: each request is answered as failed. A window's own
+    // host behind the recorder plays the failure itself.
+    host_->onCall = [recorder = host_.get()](const engine::RecordedHostCall& call) {
+      if (!recorder->inner() && call.operation == host::kShowVideo)
+        recorder->Send(host::kADManagerObject, host::kOnVideoFailed);
+    };
+  }
   world_->SetHostBridge(host_.get());
+  ADManager::launchRegion = options_.region == AdRegion::CN    ? gnhw::CN
+                            : options_.region == AdRegion::APP ? gnhw::APP
+                                                               : gnhw::EN;
   // The window gives its own size each frame; until then, and headless, the size it opens at.
   world_->input().screenSize = {kHeadlessScreenWidth, kHeadlessScreenHeight};
   world_->SetSceneList(content::BuildSceneList());
@@ -206,6 +220,9 @@ void RunSession::RunFrame(double realDt) {
 void RunSession::EndFrame() {
   for (const auto& names : dumpsThisFrame_) WriteSnapshot(names);
   dumpsThisFrame_.clear();
+  // Without a dump nobody reads the host's calls: the recorder reuses its first slot
+  // instead of keeping an hour's banner requests.
+  if (!dump_) host_->MarkRead();
 }
 
 int RunSession::Finish(std::ostream& err) {
@@ -228,7 +245,7 @@ void RunSession::SkipScreenshots() {
 void RunSession::WriteSnapshot(const std::vector<std::string>& names) {
   // Once a write has failed the dump is lost; the run goes on and Finish says so.
   if (!dump_ || !*dump_) return;
-  *dump_ << SnapshotLine(MakeSnapshot(*world_, names, logCursor_)) << "\n";
+  *dump_ << SnapshotLine(MakeSnapshot(*world_, names, logCursor_, host_.get())) << "\n";
 }
 
 }  // namespace brisko::app

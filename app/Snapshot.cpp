@@ -1,13 +1,19 @@
 #include "app/Snapshot.h"
 
+#include <algorithm>
+#include <variant>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
+#include "engine/host/RecorderHost.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/ObjectPoolingManager.h"
+#include "game/publisher/ADManager.h"
+#include "game/publisher/HostNames.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
@@ -133,6 +139,33 @@ void AddTrackFields(engine::World& world, Json& s) {
   s["pickup"] = std::move(pickup);
 }
 
+// The calls made to the phone's host and the toasts it showed since the previous
+// snapshot, and what the ad manager stands at.
+void AddPublisherFields(engine::RecorderHost* host, Json& s) {
+  Json calls = Json::array();
+  Json toasts = Json::array();
+  if (host) {
+    for (const engine::RecordedHostCall& c : host->Unread()) {
+      calls.push_back(engine::RecorderHost::Describe(c) + (c.failed ? " failed" : ""));
+      if (!c.query && !c.failed && c.operation == host::kAndroidToast && !c.args.empty())
+        if (const auto* text = std::get_if<std::string>(&c.args[0])) toasts.push_back(*text);
+    }
+    if (host->UnreadDropped() > 0)
+      calls.push_back("(" + std::to_string(host->UnreadDropped()) + " more calls not kept)");
+    host->MarkRead();
+  }
+  s["host"] = std::move(calls);
+  s["toasts"] = std::move(toasts);
+  if (ADManager* ads = ADManager::_instance.get()) {
+    s["ads"] = {{"ggtype", ads->ggtype},
+                {"isGuoNei", ads->isGuoNei},
+                {"insertCooldown", std::max(0.0f, ads->insertCooldownLeft())},
+                {"covering", ads->videoRequestOpen() ? Json("video") : Json(nullptr)}};
+  } else {
+    s["ads"] = nullptr;
+  }
+}
+
 // The main menu's state, present only while the menu runs (run recordings never see it).
 void AddMenuFields(Json& s) {
   MainMenuScreen* menu = MainMenuScreen::instance.get();
@@ -159,7 +192,8 @@ void AddMenuFields(Json& s) {
 
 }  // namespace
 
-Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor) {
+Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor,
+                  engine::RecorderHost* host) {
   Json s;
   s["t"] = world.time().unscaledTime;
   s["frame"] = world.time().frameCount;
@@ -200,6 +234,7 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   AddMenuFields(s);
   s["counts"] = {
       {"objects", world.ObjectCount()}, {"timedCalls", world.PendingCalls()}, {"sequences", world.RunningSequences()}};
+  AddPublisherFields(host, s);
   return s;
 }
 

@@ -10,14 +10,18 @@
 
 namespace engine {
 class World;
-}
+class RecorderHost;
+}  // namespace engine
 
 namespace brisko::app {
 
 using Json = nlohmann::ordered_json;
 
 // `logCursor` is the sequence number of the last log line already reported; it moves on.
-Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor);
+// `host` (may be null) gives the host calls and toasts since the previous snapshot, and
+// is marked read.
+Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor,
+                  engine::RecorderHost* host = nullptr);
 
 // One snapshot as one line of JSON; bytes that are not UTF-8 are replaced, never thrown on.
 std::string SnapshotLine(const Json& snapshot);

@@ -172,7 +172,10 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   WindowedStats measured;
   // The phone host's part on screen. Made before the session so that it outlives the
   // world, which hands it back its message queue when it goes.
-  DesktopHost desktopHost(DesktopHost::Settings{});
+  DesktopHost::Settings hostSettings;
+  hostSettings.ggtype = options.ggtype;
+  hostSettings.videosFail = options.adsFail;
+  DesktopHost desktopHost(hostSettings);
   DesktopHostView hostView(desktopHost);
   bool exitRequested = false;
   desktopHost.requestExit = [&exitRequested] { exitRequested = true; };

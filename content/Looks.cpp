@@ -697,8 +697,8 @@ void AttachLargeBarigadeLook(GameObject& barigade, const MapStyle& style) {
   for (float side : {-1.0f, 1.0f}) {
     AddMesh(barigade, MeshKind::Cylinder, {side * 2.3f, top / 2, 0.5f}, {0.3f, top, 0.3f}, c.metal);
     AddMesh(barigade, MeshKind::Box, {side * 2.3f, 0.12f, 0.5f}, {0.5f, 0.24f, 1.6f}, c.dark);
-    AddMesh(barigade, MeshKind::Sphere, {side * 2.3f, top + 0.15f, 0.5f}, {0.34f, 0.34f, 0.34f}, c.flame)
-        .castShadow = false;
+    AddMesh(barigade, MeshKind::Sphere, {side * 2.3f, top + 0.15f, 0.5f}, {0.34f, 0.34f, 0.34f}, c.flame).castShadow =
+        false;
   }
   AddMesh(barigade, MeshKind::Box, {0, 5.1f, 0.36f}, {1.15f, 1.15f, 0.06f}, c.dark, {0, 0, 45});
   AddMesh(barigade, MeshKind::Box, {0, 5.1f, 0.32f}, {0.95f, 0.95f, 0.06f}, c.sign, {0, 0, 45});

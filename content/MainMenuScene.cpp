@@ -23,6 +23,7 @@
 #include "game/screens/CaptureScreen.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MenuKeys.h"
+#include "game/screens/PurchaseCoins.h"
 #include "game/screens/SnowBallStarter.h"
 #include "game/track/DestroySnowBall.h"
 #include "game/track/RotationScript.h"
@@ -365,8 +366,10 @@ void BuildMainMenuScene(engine::World& world) {
   Icon(buy, "BuyPanelCoin", sprites::kIconCoin, kCentre, {0, 92}, 110);
   Label(buy, "BuyPanelText", "Watch a short video\nfor 3000 coins", kCentre, {0, -10}, {390, 90}, 30, kInk,
         {0, 0, 0, 0});
-  MenuButton(buy, "WatchVideoButton", menu, "WatchVideoForCoins", "Watch video", ButtonColor::Green, {0, -112},
-             {320, 92}, 38);
+  auto* purchase = buy->AddComponent<PurchaseCoins>();
+  purchase->mainMenuScreen = menu;
+  MenuButton(buy, "WatchVideoButton", purchase, "BuyCoins3000", "Watch video", ButtonColor::Green, {0, -112}, {320, 92},
+             38);
   MenuButton(buy, "BuyPanelBackButton", menu, "BuyPanelBackButton", "Back", ButtonColor::Blue, {0, -208}, {220, 76},
              32);
   menu->buyPanel = buy;

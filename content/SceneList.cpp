@@ -1,5 +1,6 @@
 #include "content/SceneList.h"
 
+#include "content/ADManagerObject.h"
 #include "content/Looks.h"
 #include "content/MainMenuScene.h"
 #include "content/Roster.h"
@@ -9,9 +10,17 @@
 namespace brisko::content {
 
 engine::SceneList BuildSceneList() {
-  engine::SceneList scenes{{names::kMainMenuScene, BuildMainMenuScene}};
+  // Every scene carries the ad manager, so whichever one a launch starts in has it: the
+  // first copy lives on and the copies of later scenes remove themselves.
+  engine::SceneList scenes{{names::kMainMenuScene, [](engine::World& w) {
+                              BuildMainMenuScene(w);
+                              PlaceADManager(w);
+                            }}};
   for (int map = 0; map < kMapCount; ++map)
-    scenes.push_back({MapStyleFor(map).name + " Run", [map](engine::World& w) { BuildRunScene(w, map); }});
+    scenes.push_back({MapStyleFor(map).name + " Run", [map](engine::World& w) {
+                        BuildRunScene(w, map);
+                        PlaceADManager(w);
+                      }});
   return scenes;
 }
 

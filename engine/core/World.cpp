@@ -176,7 +176,7 @@ void World::Frame(float realDeltaTime) {
   //    and host messages are delivered, then the input passes run in their stated order.
   Step("events");
   ++time_.frameCount;
-  hostBridge_->Tick(realDeltaTime);
+  GuardedCall(nullptr, "host tick", [&] { hostBridge_->Tick(realDeltaTime); });
   RunEvents();
   DeliverHostMessages();
   for (InputPass pass : {InputPass::Interface, InputPass::WorldPresses, InputPass::Other})

@@ -246,6 +246,19 @@ std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance
   if (!hit) return std::nullopt;
   return RaycastHit{system->ColliderOf(hit->id), hit->distance, hit->point};
 }
+
+bool CheckBoxTagged(Vec3 min, Vec3 max, std::string_view tag) {
+  World* w = World::Current();
+  PhysicsSystem* system = w ? w->FindSystem<PhysicsSystem>() : nullptr;
+  if (!system) return false;
+  system->Sync();
+  bool found = false;
+  system->broad().ForEachOverlap({min, max}, physics::QueryFilter::All, [&](const physics::ColliderDesc& c) {
+    const Collider* collider = system->ColliderOf(c.id);
+    if (!found && collider && collider->gameObject()->tag() == tag) found = true;
+  });
+  return found;
+}
 }  // namespace Physics
 
 }  // namespace engine

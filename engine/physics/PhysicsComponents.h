@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,6 +27,10 @@ struct RaycastHit {
 namespace Physics {
 // Nearest collider hit by the ray within `maxDistance`.
 std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, bool includeTriggers = true);
+// Whether a collider (trigger or solid) on an object tagged `tag` overlaps the box
+// [min, max]. For a look ahead on a player's command, not for per-frame polling: it
+// brings the broad phase up to date first. Never allocates.
+bool CheckBoxTagged(Vec3 min, Vec3 max, std::string_view tag);
 }  // namespace Physics
 
 }  // namespace engine

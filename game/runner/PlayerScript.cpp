@@ -1,6 +1,7 @@
 #include "game/runner/PlayerScript.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "game/core/AnimationNames.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
@@ -16,6 +18,7 @@
 #include "game/core/Require.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/SoundFxManager.h"
+#include "game/core/Tags.h"
 #include "game/runner/PlayerAnimationController.h"
 #include "game/runner/PlayerPowerManager.h"
 
@@ -84,10 +87,8 @@ void PlayerScript::Update() {
   yPos = moveDirection.y;
   controller->Move(moveDirection * dt);
 
-  // The sideways slide sets the position directly, outside the controller's collision.
+  SlideTowardsLane(gm.lanePositions[currentLane], gm.playerLeftRightSpeed * dt);
   engine::Vec3 p = myTransform->position();
-  engine::Vec3 lane{gm.lanePositions[currentLane], p.y, p.z};
-  p = engine::Vec3::MoveTowards(p, lane, gm.playerLeftRightSpeed * dt);
   p.y = engine::mathf::Clamp(p.y, 0.0f, gm.jetPackHeight);
   myTransform->SetPosition(p);
 
@@ -100,6 +101,26 @@ void PlayerScript::Update() {
   }
   // Any landing ends a roll's fast drop, also one begun after running off an edge.
   if (controller->isGrounded()) gravity = gm.gravity;
+}
+
+void PlayerScript::SlideTowardsLane(float laneX, float maxStep) {
+  const float x = myTransform->position().x;
+  const float to = engine::mathf::MoveTowards(x, laneX, maxStep);
+  if (to == x) {
+    // On the lane's line: the step is over, and a refused lane may be tried again.
+    refusedLane_ = -1;
+    stepSounded_ = false;
+    return;
+  }
+  // The slide goes through the controller: a train's flank stops it instead of letting the
+  // runner into the body, and a roof edge caught by a hair while crossing from roof to
+  // roof is stepped onto rather than sunk into.
+  controller->Move({to - x, 0, 0});
+  engine::Vec3 p = myTransform->position();
+  if (std::fabs(p.x - to) < 1e-4f) {
+    p.x = to;  // arrive on the lane's line exactly, as an unblocked slide does
+    myTransform->SetPosition(p);
+  }
 }
 
 void PlayerScript::StartJetPack(float boost) {
@@ -121,15 +142,46 @@ void PlayerScript::ShowMagnet(bool shown) {
   if (ready_) magnetObject->SetActive(shown);
 }
 
-void PlayerScript::BounceBackToPreviousLane() { currentLane = previousLane; }
+void PlayerScript::BounceBackToPreviousLane() {
+  if (currentLane == previousLane) return;
+  refusedLane_ = currentLane;
+  currentLane = previousLane;
+  // The look ahead missed this zone: the refused step falls silent all the same.
+  if (stepSounded_ && ready_) SoundFxManager::instance->jumpSound->Stop();
+  stepSounded_ = false;
+}
 
 void PlayerScript::EndRoll() { isRolling = false; }
+
+bool PlayerScript::SideZoneOnTheWay(int target) const {
+  const GameManager& gm = *GameManager::instance;
+  engine::Vec3 lo, hi;
+  controller->WorldBounds(lo, hi);
+  const float dx = gm.lanePositions[target] - myTransform->position().x;
+  const float dist = std::fabs(dx);
+  if (dist == 0 || gm.playerLeftRightSpeed <= 0) return false;
+  // The runner's box along the way it will take: sideways at the slide's speed, forward at
+  // its current speed. Side zones are a unit wide; half a unit apart, no sample skips one.
+  const int samples = static_cast<int>(std::ceil(dist / 0.5f));
+  for (int i = 1; i <= samples; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(samples);
+    const engine::Vec3 at{dx * f, 0, moveDirection.z * dist * f / gm.playerLeftRightSpeed};
+    if (engine::Physics::CheckBoxTagged(lo + at, hi + at, tags::kSideCollider)) return true;
+  }
+  return false;
+}
 
 void PlayerScript::SideStep(int direction) {
   if (!ready_) return;
   const int target = currentLane + direction;
   if (target < 0 || target > 2) return;
-  SoundFxManager::instance->jumpSound->Play();
+  // Still beside the flank that has just sent it back: that zone will not report the
+  // runner again while it is inside, so the repeated swipe is refused here.
+  if (target == refusedLane_) return;
+  // A step that a side zone is about to send back makes no sound; the look ahead sees the
+  // zones the slide will meet, so an accepted step sounds at once.
+  stepSounded_ = !SideZoneOnTheWay(target);
+  if (stepSounded_) SoundFxManager::instance->jumpSound->Play();
   previousLane = currentLane;
   currentLane = target;
   // A roll keeps its own clip and its 0.7 s: the step's early run clip would end it.
@@ -150,6 +202,7 @@ void PlayerScript::RightSwiped() { SideStep(+1); }
 void PlayerScript::UpSwiped() {
   if (!ready_ || !controller->isGrounded()) return;
   SoundFxManager::instance->jumpSound->Play();
+  stepSounded_ = false;  // the source now plays the jump
   jumpJustPressed = true;
   moveDirection.y = GameManager::instance->jumpHeight;
   model_->SetBool(params::kStepRight, false);
@@ -164,6 +217,7 @@ void PlayerScript::DownSwiped() {
   if (!ready_) return;
   if (clips_->IsPlaying(clips::kFlying) || PlayerPowerManager::instance->isJetPackJustTurnedOff) return;
   SoundFxManager::instance->jumpSound->Play();
+  stepSounded_ = false;
   if (!controller->isGrounded()) gravity = 1000;  // a fast drop to the ground
   isRolling = true;
   model_->SetBool(params::kStepRight, false);

@@ -68,8 +68,12 @@ class PlayerScript : public engine::Behaviour {
  private:
   void KeyboardCommands();
   void SideStep(int direction);
+  void SlideTowardsLane(float laneX, float maxStep);
+  bool SideZoneOnTheWay(int target) const;
 
   bool ready_ = false;
+  int refusedLane_ = -1;      // the lane a side zone has just sent the runner back from
+  bool stepSounded_ = false;  // the step under way has played its sound
   engine::Animator* model_ = nullptr;
   engine::Animation* clips_ = nullptr;
 };

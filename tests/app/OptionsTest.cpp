@@ -86,6 +86,10 @@ TEST(OptionsParse, ValueFlagsAcceptBothSpellings) {
       {"--prefs", ":memory:", [](const Options& o) { EXPECT_EQ(o.prefsPath, ":memory:"); }},
       {"--screenshot-dir", "shots", [](const Options& o) { EXPECT_EQ(o.screenshotDir, "shots"); }},
       {"--test-blocks", "blocks.json", [](const Options& o) { EXPECT_EQ(o.testBlocksPath, "blocks.json"); }},
+      {"--ggtype", "2", [](const Options& o) { EXPECT_EQ(o.ggtype, 2); }},
+      {"--region", "CN", [](const Options& o) { EXPECT_EQ(o.region, brisko::app::AdRegion::CN); }},
+      {"--region", "APP", [](const Options& o) { EXPECT_EQ(o.region, brisko::app::AdRegion::APP); }},
+      {"--ads", "fail", [](const Options& o) { EXPECT_TRUE(o.adsFail); }},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& args :
@@ -183,6 +187,10 @@ TEST(OptionsParse, RejectsBadInputNamingTheFlag) {
       {{"--frames", "9223372036854775808"}, {"--frames", "out of range"}},
       {{"--seconds", "5", "--frames", "100"}, {"--seconds", "--frames", "together"}},
       {{"--frames=10", "--headless", "--seconds=1"}, {"--seconds", "--frames", "together"}},
+      {{"--ggtype", "-1"}, {"--ggtype", "0 or more"}},
+      {{"--ggtype", "two"}, {"--ggtype", "'two'"}},
+      {{"--region", "cn"}, {"--region", "EN, CN or APP", "'cn'"}},
+      {{"--ads", "never"}, {"--ads", "'never'"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Join(c.args));
@@ -223,6 +231,9 @@ TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
                            "--screenshot-dir",
                            "--test-blocks",
                            "--stats",
+                           "--ggtype",
+                           "--region",
+                           "--ads",
                            "down",
                            "up",
                            "key",

@@ -142,6 +142,48 @@ TEST_F(TrackScript, ARampCarriesTheRunnerOntoTheRoofsAndAlong) {
   }
 }
 
+TEST_F(TrackScript, ARoofToRoofCrossingStaysOnTheRoofs) {
+  // The left roof (z 190 to 290) ends beside the middle one (z 270 to 330): a late step
+  // across leaves the first roof just before the runner is over the second.
+  const std::string blocks =
+      "empty: None,None,None,None,None,None,None,None,None | None,None,None,None,None,None,None,None,None | "
+      "None,None,None,None,None,None,None,None,None\n"
+      "roof crossing: SlantTrain,Train,Train,Train,Train,None,None,None,None | "
+      "None,None,Barigade,None,SlantTrain,Train,Train,None,None | Train,Train,None,None,None,None,Barigade,None,None\n";
+  for (double right : {5.80, 5.85, 5.90, 5.95}) {
+    std::string script = std::string(kStart) + "0.6 key Left\n" + std::to_string(right) + " key Right\n";
+    for (int i = 0; i < 12; ++i) script += std::to_string(6.1 + i * 0.05) + " dump\n";
+    auto snaps = Run(blocks, script, 6.8, nullptr, nullptr, 4);
+    ASSERT_GE(snaps.size(), 12u);
+    for (const json& s : snaps) {
+      SCOPED_TRACE("Right at " + std::to_string(right) + ", t " + std::to_string(s["t"].get<double>()));
+      ASSERT_EQ(s["gameState"], "Playing");
+      EXPECT_EQ(s["runner"]["currentLane"], 1);
+      if (s["runner"]["z"].get<double>() < 328) {
+        EXPECT_GT(s["runner"]["y"].get<double>(), 8.5);
+      }
+    }
+  }
+}
+
+TEST_F(TrackScript, ASecondSwipeIntoATrainsFlankIsSentBackToo) {
+  // A train in the middle from z 30 to 130; the runner goes left, then tries to step back
+  // beside the train, and again while the flank's zone is sending it back.
+  const std::string blocks = CentreLane("None,None,Train,Train,Train,Train,Train,None,None");
+  for (double again : {1.284, 1.300, 1.317, 1.334}) {
+    std::string script = std::string(kStart) + "0.3 key Left\n1.2 key Right\n" + std::to_string(again) + " key Right\n";
+    for (int i = 0; i < 40; ++i) script += std::to_string(1.2 + i * 0.05) + " dump\n";
+    auto snaps = Run(blocks, script, 3.2, nullptr, nullptr);
+    ASSERT_GE(snaps.size(), 40u);
+    for (const json& s : snaps) {
+      SCOPED_TRACE("again at " + std::to_string(again) + ", t " + std::to_string(s["t"].get<double>()));
+      ASSERT_EQ(s["gameState"], "Playing");
+      EXPECT_LT(s["runner"]["x"].get<double>(), -3.5);  // never up against the body
+    }
+    EXPECT_EQ(snaps.back()["runner"]["x"], -7.0);
+  }
+}
+
 TEST_F(TrackScript, ABadBlocksFileIsAClearErrorNamingTheLine) {
   int status = 0;
   std::string errors;

@@ -13,6 +13,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/PrefStore.h"
 #include "engine/core/World.h"
+#include "engine/host/RecorderHost.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/runner/CameraEffects.h"
@@ -35,6 +36,9 @@ class RunScene : public ::testing::Test {
     Game::ResetStatics();
     CameraEffects::shake = 0;
     BeforeLoad();
+    // A phone without ads, as a headless run has.
+    host.SetAnswer("getGGtype", 0);
+    world.SetHostBridge(&host);
     world.SetSceneList(content::BuildSceneList());
     Game::OnLaunch();
     ASSERT_TRUE(world.LoadSceneImmediately(1));
@@ -103,6 +107,7 @@ class RunScene : public ::testing::Test {
   float lane(int i) { return manager().lanePositions[i]; }
 
   engine::MemoryPrefStore store;
+  engine::RecorderHost host;
   engine::World world{{1, &store}};
 };
 

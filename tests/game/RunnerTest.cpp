@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "game/track/BlockLayout.h"
 #include "tests/game/RunSceneFixture.h"
 
 using namespace brisko;
@@ -260,4 +261,65 @@ TEST_F(RunScene, StoredCharacterOutsideTheListFallsBackToTheFirst) {
   EXPECT_EQ(GameManager::instance->player.get(), GameManager::instance->characters[0].get());
   EXPECT_EQ(engine::GlobalLog().ErrorCount(), 1u);
   EXPECT_EQ(Game::gameState, GameState::Start);
+}
+
+namespace {
+
+// The run scene on one fixed block, as the track lays it.
+class RunnerOnBlock : public RunScene {
+ protected:
+  void BeforeLoad() override {
+    std::vector<BlockLayout> layouts;
+    std::string error;
+    ASSERT_TRUE(ParseBlockLayouts(layout, layouts, error)) << error;
+    content::SetTestBlockLayouts(std::move(layouts));
+  }
+  size_t StepSounds() { return engine::HeadlessAudio().Count("play", "jump"); }
+  std::string layout;
+};
+
+// A ramp up the middle (z 10 to 30) between open lanes, then trains in both outer lanes (z 50
+// to 90) beside an open middle; mirroring changes nothing.
+class RampThenTrain : public RunnerOnBlock {
+ protected:
+  RampThenTrain() {
+    layout =
+        "None,None,None,Train,Train,None,None,None,None | None,SlantTrain,None,None,None,None,None,None,None | "
+        "None,None,None,Train,Train,None,None,None,None\n";
+  }
+};
+
+}  // namespace
+
+TEST_F(RampThenTrain, AStepASideZoneSendsBackMakesNoSoundAnAcceptedOneSoundsAtOnce) {
+  struct Case {
+    const char* where;
+    std::function<bool()> ready;
+    engine::Key key;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"riding the ramp", [&] { return runnerPos().y > 2; }, engine::Key::Left, false},
+      {"beside the train", [&] { return runnerPos().z > 60; }, engine::Key::Left, false},
+      {"in the open", [&] { return runnerPos().z > 100; }, engine::Key::Right, true},
+  };
+  StartRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(RunUntil(c.ready, 3.0f));
+    const int lane = runner().currentLane;
+    const size_t before = StepSounds();
+    Key(c.key);
+    Frame();
+    EXPECT_EQ(StepSounds(), before + (c.accepted ? 1 : 0));  // in the frame of the swipe
+    Seconds(0.4f);
+    EXPECT_EQ(StepSounds(), before + (c.accepted ? 1 : 0));
+    EXPECT_EQ(runner().currentLane == lane, !c.accepted);
+    EXPECT_EQ(Game::gameState, GameState::Playing);
+    if (c.accepted) {
+      // back to the middle for the next case
+      Key(c.key == engine::Key::Right ? engine::Key::Left : engine::Key::Right);
+      Seconds(0.3f);
+    }
+  }
 }

@@ -178,6 +178,10 @@ TEST_F(JniHostTest, EveryOperationOfTheHostClassTakesItsArgumentsInOrder) {
     EXPECT_TRUE(Call(c.operation, c.args)) << c.operation << ": " << error;
     EXPECT_EQ(JavaCalls(), c.recorded);
   }
+  // The replies of showVideo (two), showNativeImage_selfId and enterVivoGameCenter come on
+  // the host's threads; they must not reach the next test's world.
+  FramesUntil(4);
+  EXPECT_EQ(inbox->got.size(), 4u);
 }
 
 TEST_F(JniHostTest, QueriesAskTheRunningActivity) {

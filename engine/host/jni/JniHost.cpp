@@ -160,10 +160,9 @@ JniHost::~JniHost() {
   std::string error;
   JNIEnv* env = Env(error);
   if (!env) return;
-  if (messageClass_) {
-    env->UnregisterNatives(messageClass_);
-    env->DeleteGlobalRef(messageClass_);
-  }
+  // The native method stays registered (JNI advises against unregistering): with no queue
+  // attached it tells Java that nothing took the message.
+  if (messageClass_) env->DeleteGlobalRef(messageClass_);
   if (classLoader_) env->DeleteGlobalRef(classLoader_);
   if (activity_) env->DeleteGlobalRef(activity_);
 }

@@ -57,8 +57,7 @@ class JniHost final : public HostBridge {
   jobject activity_ = nullptr;     // global reference
   jobject classLoader_ = nullptr;  // global reference: the activity's class loader
   jmethodID loadClass_ = nullptr;
-  jclass messageClass_ = nullptr;  // global reference, kept while its natives are registered
-  bool attached_ = false;
+  jclass messageClass_ = nullptr;  // global reference to the class whose native method is ours
   // Calls are the main thread's, but nothing breaks if another thread calls too.
   std::mutex mutex_;
   // Reused by every call.

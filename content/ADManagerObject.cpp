@@ -1,0 +1,46 @@
+#include "content/ADManagerObject.h"
+
+#include "content/Sprites.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "game/publisher/ADManager.h"
+#include "game/publisher/HostNames.h"
+
+namespace brisko::content {
+
+namespace {
+// Above every screen of the game: the logo covers the start, and the host's ads sit on top.
+constexpr int kAdCanvasOrder = 100;
+constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+constexpr engine::Vec2 kBottom{0.5f, 0};
+}  // namespace
+
+void PlaceADManager(engine::World& world) {
+  RegisterGameSprites();
+  engine::GameObject* object = world.CreateObject(host::kADManagerObject);
+  engine::GameObject* canvasObject = object->CreateChild("Canvas_AD");
+  canvasObject->AddComponent<engine::Canvas>()->sortingOrder = kAdCanvasOrder;
+
+  engine::GameObject* logo = canvasObject->CreateChild("Image");
+  logo->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 0}, {420, 120});
+  auto* logoImage = logo->AddComponent<engine::Image>();
+  logoImage->sprite = sprites::kBadge;
+  logoImage->color = {1.0f, 0.55f, 0.15f, 1};
+  logoImage->raycastTarget = false;
+
+  // Placeholders of the ads the host draws itself; they stay hidden and take no presses.
+  engine::GameObject* test = canvasObject->CreateChild("ADTest");
+  test->AddComponent<engine::RectTransform>()->Stretch();
+  for (const char* name : {"native", "nativeImg", "InsertTest", "videoTest", "InsertVideo", "gameCenterDialog"})
+    test->CreateChild(name, false)->AddComponent<engine::RectTransform>()->Stretch();
+  // The banner's placeholder is centred on the bottom edge; the manager lifts it onto the
+  // screen when it starts.
+  auto* banner = test->CreateChild("bannerTest", false)->AddComponent<engine::RectTransform>();
+  banner->Place(kBottom, {0, 0}, {540, 84});
+  banner->pivot = kCentre;
+
+  // Last, so that it wakes to a finished object.
+  object->AddComponent<ADManager>();
+}
+
+}  // namespace brisko::content
