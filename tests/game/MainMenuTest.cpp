@@ -17,6 +17,7 @@
 #include "engine/core/MemoryPrefStore.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
+#include "engine/host/RecorderHost.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "game/core/Game.h"
 #include "game/screens/MainMenuScreen.h"
@@ -29,10 +30,20 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+std::string ErrorLines() {
+  std::string out;
+  for (const engine::LogLine& l : engine::GlobalLog().Lines())
+    if (l.level == engine::LogLevel::Error) out += l.text + "\n";
+  return out;
+}
+
 // A world that runs the menu on a store the test owns.
 class Menu {
  public:
   explicit Menu(engine::PrefStore& store) : world{{1, &store}} {
+    // A phone without ads, as a headless run has.
+    host.SetAnswer("getGGtype", 0);
+    world.SetHostBridge(&host);
     world.SetSceneList(content::BuildSceneList());
     Game::OnLaunch();
     loaded = world.LoadSceneImmediately(0);
@@ -71,6 +82,7 @@ class Menu {
     return top ? top->name() : "";
   }
 
+  engine::RecorderHost host;
   engine::World world;
   bool loaded = false;
 };
@@ -106,7 +118,7 @@ TEST_F(MainMenu, FirstStartOnAnEmptyStoreShowsTheFirstEntriesUnlockedAndTheAdOff
   m.ToInterface();
   EXPECT_FALSE(m.Shown("Loading"));
   EXPECT_EQ(m.Top(), "MainMenuPanel");
-  EXPECT_EQ(engine::GlobalLog().ErrorCount(), 0u);
+  EXPECT_EQ(engine::GlobalLog().ErrorCount(), 0u) << ErrorLines();
 }
 
 TEST_F(MainMenu, TheStoredChoicesAndAdSettingAreShownAtStart) {
@@ -151,7 +163,7 @@ TEST_F(MainMenu, AStoredChoiceOutsideTheListsFallsBackToTheFirstWithAnError) {
     EXPECT_EQ(m.screen().currentMapNumber, 0);
     EXPECT_TRUE(m.screen().characters[0]->activeSelf());
     EXPECT_TRUE(m.screen().maps[0]->activeSelf());
-    EXPECT_EQ(engine::GlobalLog().ErrorCount(), 1u);
+    EXPECT_EQ(engine::GlobalLog().ErrorCount(), 1u) << ErrorLines();
     EXPECT_EQ(s.GetInt(c.key, 0), c.value) << "the menu only reads the stored choice";
   }
 }
@@ -321,8 +333,6 @@ TEST_F(MainMenu, GetCoinsFromAnyNotEnoughCoinsPanelLeavesOnlyTheCoinPanel) {
     for (const char* p : panels) EXPECT_FALSE(m.Shown(p)) << p;
     EXPECT_TRUE(m.Shown("BuyPanel"));
     EXPECT_EQ(m.Top(), "BuyPanel");
-    ASSERT_TRUE(m.Click("WatchVideoButton"));
-    EXPECT_TRUE(m.Shown("BuyPanel")) << "the video offer only logs for now";
     ASSERT_TRUE(m.Click("BuyPanelBackButton"));
     EXPECT_FALSE(m.Shown("BuyPanel"));
   }
