@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/core/Game.h"
+#include "game/core/GameManager.h"
+#include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 
 namespace brisko::app {
@@ -41,24 +43,33 @@ void Autoplay::TapToStart(engine::World& world) {
 
 void Autoplay::Play(engine::World& world, double realDt) {
   TapToStart(world);
-  if (!view_.Look(world, kSeenBehind, kSeenAhead)) {
+  const PlayerScript* player = PlayerScript::instance.get();
+  const PlayerPowerManager* powers = PlayerPowerManager::instance.get();
+  if (!player || !powers || Game::gameState != GameState::Playing) {
     last_ = bot::BotCommand::None;
     sawJetpack_ = false;
     return;
   }
-  bot::RunnerModel runner = view_.runner();
-
   // The bot remembers when its roll's run clip and the jetpack's end are due: a player
   // knows how long a roll and a power-up last.
-  if (!runner.rolling || last_ == bot::BotCommand::Jump)
+  const double now = world.time().time;
+  if (!player->isRolling || last_ == bot::BotCommand::Jump)
     rollEnds_ = bot::RunnerModel::kNever;
   else if (last_ == bot::BotCommand::Roll)
-    rollEnds_ = runner.time + runner.rollSeconds - kRollEndsEarly;
-  else if (rollEnds_ >= bot::RunnerModel::kNever && !runner.jumped)
-    rollEnds_ = runner.time;  // a roll the bot did not give: trust it no further
-  if (runner.jetpack && !sawJetpack_) jetEnds_ = runner.time + view_.powerSeconds();
-  if (!runner.jetpack) jetEnds_ = bot::RunnerModel::kNever;
-  sawJetpack_ = runner.jetpack;
+    rollEnds_ = now + bot::RunnerModel{}.rollSeconds - kRollEndsEarly;
+  else if (rollEnds_ >= bot::RunnerModel::kNever && !player->hasJumpedFromGround)
+    rollEnds_ = now;  // a roll the bot did not give: trust it no further
+  if (powers->isJetpackEnabled && !sawJetpack_)
+    jetEnds_ = now + (GameManager::instance ? GameManager::instance->powerDuration : 0);
+  if (!powers->isJetpackEnabled) jetEnds_ = bot::RunnerModel::kNever;
+  sawJetpack_ = powers->isJetpackEnabled;
+
+  last_ = bot::BotCommand::None;
+  if (!bot_.ChoosesNext() || !view_.Look(world, kSeenBehind, kSeenAhead)) {
+    bot_.Wait();
+    return;
+  }
+  bot::RunnerModel runner = view_.runner();
   runner.rollEnds = rollEnds_;
   runner.jetEnds = std::max(jetEnds_, runner.time);
 

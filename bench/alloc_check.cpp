@@ -3,14 +3,16 @@
 // frame does is included) at a fixed 1/60 s, and counts heap allocations on every frame.
 //
 //   brisko_alloc_check [--scene N] [--seed N] [--warmup-seconds S] [--seconds S]
-//                      [--test-blocks FILE | --real-track] [--list-all]
+//                      [--test-blocks FILE | --real-track] [--autoplay] [--list-all]
 //                      [--allow-object-frames] [--max-rss-growth-kib K] [--trace-frame N]
 //
 // The run is started with a press; the runner stays in the centre lane and jumps (swipes
-// up) and rolls (key Down) on a fixed rhythm. Unless --real-track or --test-blocks is
-// given the track is built of test blocks with hazards in the side lanes only, so the run
-// lives to the end. The first `--warmup-seconds` (default 60: minute 1) settle the pools;
-// every frame of the next `--seconds` (default 3540, so the run ends at minute 60) is
+// up) and rolls (key Down) on a fixed rhythm. Unless --real-track, --autoplay or
+// --test-blocks is given the track is built of test blocks with hazards in the side lanes
+// only, so the run lives to the end. With --autoplay the autoplay bot plays instead (its
+// own presses and planning counted with the frame), on the designer's track unless
+// --test-blocks is given, and the runner must live to the end there too. The first `--warmup-seconds` (default 60:
+// minute 1) settle the pools; every frame of the next `--seconds` (default 3540, so the run ends at minute 60) is
 // counted.
 //
 // Printed, each with its goal: frames per second in minute 1 and in the last minute,
@@ -200,7 +202,7 @@ int main(int argc, char** argv) {
   options.scene = brisko::content::kStartScene;
   options.seed = 1;
   double warmup = 60, seconds = 3540;
-  bool realTrack = false, listAll = false, allowObjectFrames = false;
+  bool realTrack = false, listAll = false, allowObjectFrames = false, autoplay = false;
   long maxRssGrowthKiB = kGoalRssGrowthKiB;
   long traceFrame = 0;
   for (int i = 1; i < argc; ++i) {
@@ -222,6 +224,8 @@ int main(int argc, char** argv) {
       options.seed = std::strtoull(value(), nullptr, 10);
     else if (flag == "--real-track")
       realTrack = true;
+    else if (flag == "--autoplay")
+      autoplay = true;
     else if (flag == "--test-blocks")
       options.testBlocksPath = value();
     else if (flag == "--list-all")
@@ -246,6 +250,8 @@ int main(int argc, char** argv) {
   const long totalFrames = warmFrames + countedFrames;
   options.fixedDt = kFrameSeconds;
   options.frames = totalFrames;
+  options.autoplay = autoplay;
+  if (autoplay && options.testBlocksPath.empty()) realTrack = true;
 
   brisko::app::RunSession session;
   if (int status = session.Open(options, /*windowed=*/false, std::cerr)) return status;
@@ -286,7 +292,7 @@ int main(int argc, char** argv) {
     allocation_counter::trace = (traceAllocations && counted) || frame == traceFrame;
 
     session.BeginFrame();
-    Play(world.input(), frame);
+    if (!autoplay) Play(world.input(), frame);
     session.RunFrame(kFrameSeconds);
     brisko::app::RunSession::SkipScreenshots();
     session.EndFrame();
@@ -335,7 +341,8 @@ int main(int argc, char** argv) {
 
   std::printf("alloc_check: scene %d, seed %llu, %s; %ld frames of 1/60 s: %ld warm-up, %ld counted\n", *options.scene,
               static_cast<unsigned long long>(options.seed),
-              realTrack                         ? "the designer's track"
+              autoplay && realTrack             ? "the designer's track, the autoplay bot playing"
+              : realTrack                       ? "the designer's track"
               : !options.testBlocksPath.empty() ? options.testBlocksPath.c_str()
                                                 : "test blocks with hazards in the side lanes only",
               totalFrames, warmFrames, countedFrames);
@@ -405,11 +412,12 @@ int main(int argc, char** argv) {
 
   bool ok = bounded && rssGrowth <= maxRssGrowthKiB;
   ok = ok && (allowObjectFrames ? quietFramesThatAllocated == 0 : allocationsCounted == 0);
-  if (!realTrack) ok = ok && alive;
+  const bool mustLive = !realTrack || autoplay;
+  if (mustLive) ok = ok && alive;
   std::printf("alloc_check: %s (checked: %s, resident memory within %ld KiB, coin pool bound%s)\n",
               ok ? "PASS" : "FAIL",
               allowObjectFrames ? "no allocation in a frame that made no object and grew no pool"
                                 : "no allocation after the warm-up",
-              maxRssGrowthKiB, realTrack ? "" : ", runner alive");
+              maxRssGrowthKiB, mustLive ? ", runner alive" : "");
   return ok ? 0 : 1;
 }

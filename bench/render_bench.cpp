@@ -14,8 +14,11 @@
 // (no GL) for 600 frames after a 10 s warm-up and counts the heap allocations the frame
 // builder makes (goal: none).
 //
-//   brisko_render_bench [--frames N] [--scene N] [--game PATH] [--bare PATH]
+//   brisko_render_bench [--frames N] [--scene N] [--game PATH] [--bare PATH] [--autoplay]
 //   (default 10000 frames, scene 1, the brisko and brisko_bare_loop of this build)
+//
+// With --autoplay the game plays the designer's track with the autoplay bot at the
+// controls (brisko --autoplay), which keeps the run alive however long it lasts.
 //
 // Exits 1 when the game could not run, 0 otherwise (speed depends on the machine, so the
 // goals are reported, not enforced).
@@ -158,8 +161,18 @@ int main(int argc, char** argv) {
   long frames = 10000;
   int scene = 1;
   std::string gameBinary = BRISKO_BINARY, bareBinary = BARE_LOOP_BINARY;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool autoplay = false;
+  for (int i = 1; i < argc; i += 2) {
     const std::string flag = argv[i];
+    if (flag == "--autoplay") {
+      autoplay = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "render_bench: %s needs a value\n", flag.c_str());
+      return 2;
+    }
     if (flag == "--frames")
       frames = std::max(1L, std::atol(argv[i + 1]));
     else if (flag == "--scene")
@@ -189,10 +202,17 @@ int main(int argc, char** argv) {
   const long builderAllocations = BuilderAllocations(scene, dir / "side.blocks", builderFrames);
 
   double gamePeak = 0, barePeak = 0;
-  const int gameStatus = Run({gameBinary, "--scene", std::to_string(scene), "--seed", "1", "--fixed-dt", "0.0166667",
-                              "--frames", std::to_string(frames), "--prefs", ":memory:", "--test-blocks",
-                              (dir / "side.blocks").string(), "--script", (dir / "tap.script").string(), "--stats"},
-                             env, dir / "game.txt", gamePeak);
+  std::vector<std::string> gameArgs = {
+      gameBinary,  "--scene",  std::to_string(scene),  "--seed",  "1",        "--fixed-dt",
+      "0.0166667", "--frames", std::to_string(frames), "--prefs", ":memory:", "--stats"};
+  // The bot taps to start and keeps the runner alive on the real track; else a tap starts
+  // a run on side-lane hazards only, which the runner outlives standing in the centre.
+  if (autoplay)
+    gameArgs.push_back("--autoplay");
+  else
+    gameArgs.insert(gameArgs.end(),
+                    {"--test-blocks", (dir / "side.blocks").string(), "--script", (dir / "tap.script").string()});
+  const int gameStatus = Run(gameArgs, env, dir / "game.txt", gamePeak);
   Figures game = Parse(Read(dir / "game.txt"), "stats");
   if (gameStatus != 0 || !game.ok) {
     std::fprintf(stderr, "render_bench: brisko did not run (status %d):\n%s", gameStatus, game.output.c_str());
@@ -216,7 +236,8 @@ int main(int argc, char** argv) {
   // A run too short to have a half-way sample counts from frame 1000.
   const double gameLate = game.endMb - (game.halfMb > 0 ? game.halfMb : game.earlyMb);
   const double bareLate = bare.endMb - (bare.halfMb > 0 ? bare.halfMb : bare.earlyMb);
-  std::printf("scene %d, %dx%d, %ld frames each, SDL offscreen driver\n", scene, kWidth, kHeight, frames);
+  std::printf("scene %d, %dx%d, %ld frames each, SDL offscreen driver%s\n", scene, kWidth, kHeight, frames,
+              autoplay ? ", the game on the designer's track with the autoplay bot" : "");
   std::printf("%-28s %12s %12s   %s\n", "", "game", "bare loop", "goal");
   std::printf("%-28s %9.2f ms %9.2f ms   ratio %.2f <= 1.25: %s\n", "frame time, median", game.median, bare.median,
               ratio, Verdict(ratio <= 1.25));

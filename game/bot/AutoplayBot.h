@@ -26,8 +26,12 @@ class AutoplayBot {
 
   AutoplayBot();
 
-  // The press for the coming frame of `dt` game seconds.
+  // Whether the coming frame is one the bot chooses a press in; in the others it waits.
+  bool ChoosesNext() const { return frame_ % kFramesPerChoice == 0; }
+  // The press for the coming frame of `dt` game seconds (none in a frame it waits in).
   BotCommand Decide(const RunnerModel& runner, const TrackShape& track, float dt);
+  // A frame passes in which the bot does not look: it presses nothing.
+  void Wait() { ++frame_; }
 
   // Whether the last choice found a line that lives to the end of its look-ahead.
   bool lastChoiceSafe() const { return lastSafe_; }

@@ -81,7 +81,6 @@ bool TrackView::Look(engine::World& world, float behind, float ahead) {
   r.jumpSpeed = gm->jumpHeight;
   r.baseGravity = gm->gravity;
   r.ceiling = gm->jetPackHeight;
-  powerSeconds_ = static_cast<float>(gm->powerDuration);
 
   const engine::CharacterController& controller = *player->controller;
   Vec3 lo, hi;

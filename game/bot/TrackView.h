@@ -38,8 +38,6 @@ class TrackView {
 
   const RunnerModel& runner() const { return runner_; }
   const TrackShape& track() const { return track_; }
-  // How long a taken power-up lasts, in game seconds.
-  float powerSeconds() const { return powerSeconds_; }
 
  private:
   // The colliders of one kind of obstacle, relative to its object's position; read once
@@ -61,7 +59,6 @@ class TrackView {
 
   RunnerModel runner_;
   TrackShape track_;
-  float powerSeconds_ = 7;
   std::array<Kind, 5> kinds_;
 };
 
