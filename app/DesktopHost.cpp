@@ -4,18 +4,15 @@
 #include <optional>
 #include <utility>
 
-#include "app/GameIdentity.h"
 #include "engine/host/HostMessageQueue.h"
+#include "game/core/GameLinks.h"
+#include "game/publisher/HostNames.h"
 
 namespace brisko::app {
 
 namespace {
 
 using engine::HostArg;
-
-// The host class the desktop host plays; any other is "missing", as on a phone.
-constexpr std::string_view kHostClass = "com.game.common.VelmarMainActivity";
-constexpr std::string_view kADManagerObject = "ADManager";
 
 // The native image ad's content, in the form the game's widget reads: the desktop has no
 // ad network, so the ad is the game's own, with its picture left as the scene has it.
@@ -50,27 +47,27 @@ struct Operation {
 
 // Every static operation of the host class, with the arguments it takes.
 constexpr Operation kOperations[] = {
-    {"showBanner", ""},
-    {"hideBanner", ""},
-    {"showInsert", ""},
-    {"showInsertIdIndex", "i"},
-    {"showInsertId", "s"},
-    {"showInsertSzie", "i"},
-    {"showVideo", ""},
-    {"FullScreenVideo", ""},
-    {"showNative", "iii"},
-    {"hideNative", ""},
-    {"showNativeImage_self", ""},
-    {"showNativeImage_selfId", "sssi"},
-    {"nativeImageBtnClicked_self", ""},
-    {"androidToast", "s"},
-    {"onEvent", "s"},
-    {"enterVivoGameCenter", ""},
-    {"more", ""},
-    {"yszc", ""},
-    {"haoping", ""},
-    {"slts", "is"},
-    {"exitGame", ""},
+    {host::kShowBanner, ""},
+    {host::kHideBanner, ""},
+    {host::kShowInsert, ""},
+    {host::kShowInsertIdIndex, "i"},
+    {host::kShowInsertId, "s"},
+    {host::kShowInsertSzie, "i"},
+    {host::kShowVideo, ""},
+    {host::kFullScreenVideo, ""},
+    {host::kShowNative, "iii"},
+    {host::kHideNative, ""},
+    {host::kShowNativeImageSelf, ""},
+    {host::kShowNativeImageSelfId, "sssi"},
+    {host::kNativeImageBtnClickedSelf, ""},
+    {host::kAndroidToast, "s"},
+    {host::kOnEvent, "s"},
+    {host::kEnterVivoGameCenter, ""},
+    {host::kMore, ""},
+    {host::kYszc, ""},
+    {host::kHaoping, ""},
+    {host::kSlts, "is"},
+    {host::kExitGame, ""},
 };
 
 // Cuts `text` to at most `maxBytes` without splitting a UTF-8 sequence.
@@ -99,15 +96,18 @@ DesktopHost::Layout DesktopHost::LayoutFor(engine::Vec2 screen) {
   l.art = {l.card.x + 14 * u, l.card.y + l.card.height - 14 * u - 0.47f * cardH, l.card.width - 28 * u, 0.47f * cardH};
   l.action = {l.card.x + 32 * u, l.card.y + 30 * u, l.card.width - 64 * u, 86 * u};
   l.close = {w - 76 * u, h - 76 * u, 56 * u, 56 * u};
-  l.progress = {28 * u, 100 * u, w - 56 * u, 12 * u};
+  l.progress = {28 * u, 44 * u, w - 56 * u, 12 * u};
   l.countdown = {20 * u, h - 74 * u, 210 * u, 52 * u};
   return l;
 }
 
 DesktopHost::Rect DesktopHost::NativeRect(const Layout& layout) const {
-  const float size = std::clamp(static_cast<float>(native_.size), 1.0f, std::max(1.0f, layout.screen.height));
-  const float x = std::clamp(static_cast<float>(native_.x), 0.0f, std::max(0.0f, layout.screen.width - size));
-  const float top = std::clamp(static_cast<float>(native_.y), 0.0f, std::max(0.0f, layout.screen.height - size));
+  // The host was given pixels of the window's screen; a larger picture of it (a
+  // screenshot) shows the icon where the window does.
+  const float k = screenSize_.x > 0 ? layout.screen.width / screenSize_.x : 1;
+  const float size = std::clamp(static_cast<float>(native_.size) * k, 1.0f, std::max(1.0f, layout.screen.height));
+  const float x = std::clamp(static_cast<float>(native_.x) * k, 0.0f, std::max(0.0f, layout.screen.width - size));
+  const float top = std::clamp(static_cast<float>(native_.y) * k, 0.0f, std::max(0.0f, layout.screen.height - size));
   return {x, layout.screen.height - top - size, size, size};
 }
 
@@ -128,7 +128,8 @@ DesktopHost::Target DesktopHost::HitTest(const Layout& layout, engine::Vec2 p) c
 
 bool DesktopHost::CallStatic(std::string_view hostClass, std::string_view operation,
                              std::span<const engine::HostArg> args, std::string& error) {
-  if (hostClass != kHostClass) {
+  // The desktop plays the default host class; any other is missing, as on a phone.
+  if (hostClass != host::kDefaultHostClass) {
     error = "the desktop host has no class '" + std::string(hostClass) + "'";
     return false;
   }
@@ -146,47 +147,47 @@ bool DesktopHost::CallStatic(std::string_view hostClass, std::string_view operat
   auto text = [&](size_t i) -> const std::string& { return std::get<std::string>(args[i]); };
   auto integer = [&](size_t i) { return std::get<int>(args[i]); };
 
-  if (operation == "showBanner") {
+  if (operation == host::kShowBanner) {
     bannerShown_ = true;
-  } else if (operation == "hideBanner") {
+  } else if (operation == host::kHideBanner) {
     bannerShown_ = false;
-  } else if (operation.starts_with("showInsert")) {
+  } else if (operation.starts_with(host::kShowInsert)) {
     // A phone shows one full-screen ad at a time: a video playing keeps the screen.
     if (cover_ == Cover::None) SetCover(Cover::Interstitial);
-  } else if (operation == "showVideo") {
+  } else if (operation == host::kShowVideo) {
     if (settings_.videosFail) {
-      Send("onVideoFailed");
+      Send(host::kOnVideoFailed);
     } else if (cover_ == Cover::RewardedVideo || cover_ == Cover::FullScreenVideo) {
       // Already playing: the request is answered by the video on screen.
     } else {
       StartVideo(/*rewarded=*/true);
-      Send("onVideoShow");
+      Send(host::kOnVideoShow);
     }
-  } else if (operation == "FullScreenVideo") {
+  } else if (operation == host::kFullScreenVideo) {
     if (!settings_.videosFail && cover_ != Cover::RewardedVideo && cover_ != Cover::FullScreenVideo)
       StartVideo(/*rewarded=*/false);
-  } else if (operation == "showNative") {
+  } else if (operation == host::kShowNative) {
     native_ = {true, integer(0), integer(1), integer(2)};
     if (native_.size <= 0) native_.shown = false;
-  } else if (operation == "hideNative") {
+  } else if (operation == host::kHideNative) {
     native_.shown = false;
-  } else if (operation.starts_with("showNativeImage_self")) {
-    Send("onRetrurnBtnStr", kNativeImageReply, true);
-  } else if (operation == "nativeImageBtnClicked_self") {
-    Open(kStorePageUrl);
-  } else if (operation == "androidToast") {
+  } else if (operation.starts_with(host::kShowNativeImageSelf)) {
+    Send(host::kOnRetrurnBtnStr, kNativeImageReply, true);
+  } else if (operation == host::kNativeImageBtnClickedSelf) {
+    Open(links::kRateGame);
+  } else if (operation == host::kAndroidToast) {
     ShowToast(text(0));
-  } else if (operation == "enterVivoGameCenter") {
-    Send("enterVivoGameCenterSucccess");
-  } else if (operation == "more") {
-    Open(kMoreGamesUrl);
-  } else if (operation == "yszc") {
-    Open(kPrivacyPolicyUrl);
-  } else if (operation == "haoping") {
-    Open(kStorePageUrl);
-  } else if (operation == "slts") {
+  } else if (operation == host::kEnterVivoGameCenter) {
+    Send(host::kEnterVivoGameCenterSucccess);
+  } else if (operation == host::kMore) {
+    Open(links::kMoreGames);
+  } else if (operation == host::kYszc) {
+    Open(links::kPrivacyPolicy);
+  } else if (operation == host::kHaoping) {
+    Open(links::kRateGame);
+  } else if (operation == host::kSlts) {
     ShowToast(std::to_string(integer(0)) + "+ " + text(1));
-  } else if (operation == "exitGame") {
+  } else if (operation == host::kExitGame) {
     if (requestExit) requestExit();
   }
   // "onEvent" goes to the publisher's statistics on a phone: nothing shows.
@@ -194,11 +195,11 @@ bool DesktopHost::CallStatic(std::string_view hostClass, std::string_view operat
 }
 
 bool DesktopHost::QueryInt(std::string_view operation, int& result, std::string& error) {
-  if (operation == "getGGtype") {
+  if (operation == host::kGetGGtype) {
     result = settings_.ggtype;
     return true;
   }
-  if (operation == "getLanguageType") {
+  if (operation == host::kGetLanguageType) {
     result = settings_.languageType;
     return true;
   }
@@ -212,7 +213,7 @@ void DesktopHost::Tick(double dt) {
     videoLeft_ -= dt;
     if (videoLeft_ <= 0) {
       videoLeft_ = 0;
-      if (cover_ == Cover::RewardedVideo) Send("onVideoComplete");
+      if (cover_ == Cover::RewardedVideo) Send(host::kOnVideoComplete);
     }
   }
   int kept = 0;
@@ -227,6 +228,7 @@ void DesktopHost::Tick(double dt) {
 }
 
 void DesktopHost::TakeInput(engine::InputState& in) {
+  screenSize_ = in.screenSize;
   const Layout layout = LayoutFor(in.screenSize);
   if (in.pointerWentDown) {
     const Target t = HitTest(layout, in.pointerPosition);
@@ -258,16 +260,16 @@ void DesktopHost::TakeInput(engine::InputState& in) {
 void DesktopHost::Activate(Target target) {
   switch (target) {
     case Target::Close:
-      if (cover_ == Cover::RewardedVideo && videoLeft_ > 0) Send("onVideoClose");
+      if (cover_ == Cover::RewardedVideo && videoLeft_ > 0) Send(host::kOnVideoClose);
       SetCover(Cover::None);
       break;
-    case Target::Action: Open(kStorePageUrl); break;
-    case Target::Banner: Open(kStorePageUrl); break;
+    case Target::Action: Open(links::kRateGame); break;
+    case Target::Banner: Open(links::kRateGame); break;
     case Target::BannerClose:
       bannerShown_ = false;
-      Send("onBannerClose");
+      Send(host::kOnBannerClose);
       break;
-    case Target::Native: Open(kMoreGamesUrl); break;
+    case Target::Native: Open(links::kMoreGames); break;
     case Target::None:
     case Target::Backdrop: break;
   }
@@ -288,7 +290,7 @@ void DesktopHost::StartVideo(bool rewarded) {
 
 void DesktopHost::Send(std::string_view operation, std::string_view text, bool hasText) {
   if (!messages_) return;
-  messages_->Push(kADManagerObject, operation, hasText ? std::optional<std::string_view>(text) : std::nullopt);
+  messages_->Push(host::kADManagerObject, operation, hasText ? std::optional<std::string_view>(text) : std::nullopt);
 }
 
 void DesktopHost::ShowToast(std::string_view text) {

@@ -120,6 +120,7 @@ class DesktopHost final : public engine::HostBridge {
   NativeIcon native_;
   std::array<Toast, kMaxToasts> toasts_;
   int toastCount_ = 0;
+  engine::Vec2 screenSize_{};  // the window's, as the last input gave it
   Target pressTarget_ = Target::None;
   bool pressOwned_ = false;
 };

@@ -43,7 +43,9 @@ class Painter {
 
   // Bands from `top` down to `bottom`: the interface draws flat quads, so a gradient is a
   // stack of them.
-  void Gradient(const Rect& r, Color top, Color bottom, int bands = 24) {
+  void Gradient(const Rect& r, Color top, Color bottom) {
+    // Bands a few pixels high at most, so no step shows even on a large screenshot.
+    const int bands = std::clamp(static_cast<int>(r.height / u(4)), 8, 96);
     const float h = r.height / static_cast<float>(bands);
     for (int i = 0; i < bands; ++i) {
       const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bands);
@@ -186,9 +188,9 @@ void Video(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l, Ta
     // The clip: the game's poster filling the middle of the screen, its icon bobbing.
     const Rect clip{0, l.screen.height * 0.22f, l.screen.width, l.screen.height * 0.56f};
     Poster(p, clip, static_cast<float>(std::sin(played * 4.0)));
-    p.Text(kGameTitle, 44, kWhite, TextAnchor::MiddleCenter, {0, clip.y - p.u(80), l.screen.width, p.u(60)});
+    p.Text(kGameTitle, 44, kWhite, TextAnchor::MiddleCenter, {0, clip.y - p.u(72), l.screen.width, p.u(60)});
     p.Text(kAdTagline, 21, {0.80f, 0.82f, 0.88f, 1}, TextAnchor::MiddleCenter,
-           {0, clip.y - p.u(130), l.screen.width, p.u(40)});
+           {0, clip.y - p.u(114), l.screen.width, p.u(40)});
     // Progress along the bottom, as a phone's player shows it.
     const float share = static_cast<float>(std::clamp(played / DesktopHost::kVideoSeconds, 0.0, 1.0));
     p.Fill(l.progress, {1, 1, 1, 0.28f});
@@ -210,7 +212,7 @@ void Video(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l, Ta
 }
 
 void Toasts(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l) {
-  float y = l.banner.height + p.u(110);
+  float y = l.banner.height + p.u(16);
   for (int i = host.toastCount() - 1; i >= 0; --i) {
     const std::string& text = host.toasts()[static_cast<size_t>(i)].text;
     const float w = std::min(l.screen.width - p.u(40), p.TextWidth(text, 21) + p.u(48));

@@ -11,6 +11,8 @@ namespace brisko::app {
 
 // The market a run plays as: the ad manager's region, and with it the host's language.
 enum class AdRegion { EN, CN, APP };
+// The host's answer to "getLanguageType" in a region: 1 Chinese, 2 English.
+inline int HostLanguageType(AdRegion region) { return region == AdRegion::EN ? 2 : 1; }
 
 struct Options {
   bool headless = false;

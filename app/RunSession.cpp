@@ -140,7 +140,7 @@ void RunSession::Start() {
   host_ = std::make_unique<engine::RecorderHost>();
   // A phone without ads that speaks English, until flags say otherwise.
   host_->SetAnswer("getGGtype", options_.ggtype);
-  host_->SetAnswer("getLanguageType", 2);
+  host_->SetAnswer("getLanguageType", HostLanguageType(options_.region));
   if (options_.adsFail) {
     // Headless, no video ever plays: each request is answered as failed. A window's own
     // host behind the recorder plays the failure itself.

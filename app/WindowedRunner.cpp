@@ -174,11 +174,14 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   // world, which hands it back its message queue when it goes.
   DesktopHost::Settings hostSettings;
   hostSettings.ggtype = options.ggtype;
+  hostSettings.languageType = HostLanguageType(options.region);
   hostSettings.videosFail = options.adsFail;
   DesktopHost desktopHost(hostSettings);
   DesktopHostView hostView(desktopHost);
   bool exitRequested = false;
   desktopHost.requestExit = [&exitRequested] { exitRequested = true; };
+  // Logged alike in every run; the browser opens only for a live one (LinkOpenerScope).
+  desktopHost.openLink = engine::OpenURL;
   RunSession session;
   if (int status = session.Open(options, /*windowed=*/true, err)) return status;
 

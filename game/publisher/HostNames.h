@@ -14,6 +14,7 @@ inline constexpr std::string_view kADManagerObject = "ADManager";
 
 // Queries on the running activity (integer answers).
 inline constexpr std::string_view kGetGGtype = "getGGtype";
+inline constexpr std::string_view kGetLanguageType = "getLanguageType";
 
 // Static operations of the host class.
 inline constexpr std::string_view kShowBanner = "showBanner";

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/DesktopHostView.h"
-#include "app/GameIdentity.h"
 #include "engine/host/HostMessageQueue.h"
+#include "game/core/GameLinks.h"
 
 namespace brisko::app {
 namespace {
@@ -163,7 +163,7 @@ TEST_F(DesktopHostTest, PressesOnACoveringScreenNeverReachTheGame) {
     engine::InputState up = Press(p, false, true);
     EXPECT_FALSE(down.pointerWentDown || down.pointerHeld || up.pointerCameUp) << p.x << "," << p.y;
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{kStorePageUrl})) << "the call to action opens the store page";
+  EXPECT_EQ(opened, (std::vector<std::string>{links::kRateGame})) << "the call to action opens the store page";
   // A press on the close button that slides off before coming up closes nothing.
   Press(Centre(layout.close), true, false);
   EXPECT_EQ(host.pressed(), DesktopHost::Target::Close);
@@ -193,7 +193,7 @@ TEST_F(DesktopHostTest, TheBannerAndTheNativeIconTakeOnlyTheirOwnPresses) {
   EXPECT_FALSE(Press(Centre(layout.banner), true, false).pointerWentDown);
   EXPECT_FALSE(Press(Centre(layout.banner), false, true).pointerCameUp);
   Click(Centre(icon));
-  EXPECT_EQ(opened, (std::vector<std::string>{kStorePageUrl, kMoreGamesUrl}));
+  EXPECT_EQ(opened, (std::vector<std::string>{links::kRateGame, links::kMoreGames}));
   Click(Centre(layout.bannerClose));
   EXPECT_FALSE(host.bannerShown());
   EXPECT_EQ(Sent(), (std::vector<std::string>{"ADManager.onBannerClose"}));
@@ -214,7 +214,7 @@ TEST_F(DesktopHostTest, AnswersAndShortcuts) {
   bool exited = false;
   host.requestExit = [&] { exited = true; };
   for (const char* op : {"more", "yszc", "haoping", "exitGame"}) ASSERT_TRUE(Call(op)) << op;
-  EXPECT_EQ(opened, (std::vector<std::string>{kMoreGamesUrl, kPrivacyPolicyUrl, kStorePageUrl}));
+  EXPECT_EQ(opened, (std::vector<std::string>{links::kMoreGames, links::kPrivacyPolicy, links::kRateGame}));
   EXPECT_TRUE(exited);
 }
 
