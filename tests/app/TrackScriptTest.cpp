@@ -184,6 +184,19 @@ TEST_F(TrackScript, ASecondSwipeIntoATrainsFlankIsSentBackToo) {
   }
 }
 
+TEST_F(TrackScript, NoCoinIsCountedBeforeTheFirstPress) {
+  // A free block lays a row of coins in the runner's slot (z -7, -1, 5) on about half the
+  // seeds; the waiting runner must not take the one it stands on.
+  const std::string free = CentreLane("None,None,None,None,None,None,None,None,None");
+  for (int seed = 1; seed <= 8; ++seed) {
+    auto snaps = Run(free, "1.0 dump\n1.2 down 270 300\n1.25 up 270 300\n1.4 dump\n", 1.5, nullptr, nullptr, seed);
+    ASSERT_GE(snaps.size(), 2u);
+    EXPECT_EQ(snaps[0]["gameState"], "Start") << "seed " << seed;
+    EXPECT_EQ(snaps[0]["coinsCollected"], 0) << "seed " << seed;
+    EXPECT_EQ(snaps[1]["gameState"], "Playing") << "seed " << seed;
+  }
+}
+
 TEST_F(TrackScript, ABadBlocksFileIsAClearErrorNamingTheLine) {
   int status = 0;
   std::string errors;
