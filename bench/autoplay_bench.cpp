@@ -46,7 +46,6 @@
 namespace {
 
 double gFrameSeconds = 1.0 / 60;
-constexpr long kFramesPerMinute = 3600;
 // How often the run is looked over for what it met: often enough that no block or
 // obstacle is laid and retired between two looks.
 constexpr long kSurveyEvery = 30;
