@@ -26,12 +26,13 @@ const CharacterLook& Character(int index) {
       {"Brisko", {0.95f, 0.45f, 0.10f}, {0.15f, 0.35f, 0.85f}, {0.96f, 0.78f, 0.62f}, {1.0f, 0.82f, 0.15f}},
       {"Mira", {0.60f, 0.20f, 0.80f}, {0.95f, 0.95f, 0.30f}, {0.80f, 0.58f, 0.42f}, {0.55f, 0.95f, 1.0f}},
       {"Tank", {0.20f, 0.65f, 0.30f}, {0.90f, 0.20f, 0.20f}, {0.55f, 0.38f, 0.26f}, {1.0f, 0.55f, 0.75f}},
+      {"Kiko", {0.10f, 0.60f, 0.68f}, {0.98f, 0.36f, 0.60f}, {0.98f, 0.82f, 0.68f}, {0.62f, 1.0f, 0.32f}},
   }};
   return kLooks[static_cast<size_t>(index) % kLooks.size()];
 }
 
 const MapStyle& MapStyleFor(int map) {
-  static const std::array<MapStyle, 2> kStyles = {{
+  static const std::array<MapStyle, kMapCount> kStyles = {{
       {0,
        "City",
        {0, -0.0009f, 0, 0},
@@ -40,7 +41,13 @@ const MapStyle& MapStyleFor(int map) {
        {0.30f, 0.62f, 0.98f},
        {0.80f, 0.92f, 1.0f},
        {0.80f, 0.90f, 1.0f},
-       {0.85f, 0.55f, 0.35f}},
+       {0.85f, 0.55f, 0.35f},
+       {1.0f, 0.93f, 0.8f},
+       1.1f,
+       {0.56f, 0.5f, 0.45f},
+       110,
+       360,
+       {0.3f, 0.29f, 0.28f}},
       {1,
        "Snow",
        {0.0012f, -0.0006f, 0, 0},
@@ -49,7 +56,30 @@ const MapStyle& MapStyleFor(int map) {
        {0.55f, 0.60f, 0.80f},
        {0.95f, 0.85f, 0.90f},
        {0.93f, 0.90f, 0.95f},
-       {0.25f, 0.50f, 0.35f}},
+       {0.25f, 0.50f, 0.35f},
+       {0.9f, 0.95f, 1.0f},
+       1.0f,
+       {0.58f, 0.64f, 0.76f},
+       80,
+       300,
+       {0.86f, 0.9f, 0.97f}},
+      // Late afternoon in a red-rock desert: a deep sky over a hot horizon, dust in the
+      // air, long warm light.
+      {2,
+       "Canyon",
+       {-0.0010f, -0.0007f, 0, 0},
+       {0.84f, 0.62f, 0.40f},
+       {0.50f, 0.40f, 0.36f},
+       {0.16f, 0.34f, 0.74f},
+       {1.0f, 0.72f, 0.45f},
+       {0.96f, 0.70f, 0.48f},
+       {0.74f, 0.34f, 0.22f},
+       {1.0f, 0.84f, 0.62f},
+       1.15f,
+       {0.62f, 0.46f, 0.40f},
+       95,
+       340,
+       {0.52f, 0.40f, 0.30f}},
   }};
   return kStyles[static_cast<size_t>(map) % kStyles.size()];
 }
@@ -465,14 +495,17 @@ GameObject* JointObject(GameObject& parent, Joint j, Vec3 at, Vec3 restEuler = {
   return o;
 }
 
+int IndexOf(const CharacterLook& look) {
+  for (int i = 0; i < kCharacterCount; ++i)
+    if (&Character(i) == &look) return i;
+  return 0;
+}
+
 // What sets each character apart at a glance from behind: a cap worn backwards, a hair
-// bun, a crested helmet.
+// bun, a crested helmet, headphones over short spiky hair.
 void HeadFeature(GameObject& head, const CharacterLook& look, const CharacterMaterials& m) {
   const looks::CommonMaterials& c = Common();
-  int which = 0;
-  for (int i = 0; i < kCharacterCount; ++i)
-    if (&Character(i) == &look) which = i;
-  switch (which) {
+  switch (IndexOf(look)) {
     case 0:
       AddMesh(head, MeshKind::Sphere, {0, 0.44f, -0.02f}, {0.68f, 0.42f, 0.68f}, m.accent);
       AddMesh(head, MeshKind::Box, {0, 0.42f, -0.42f}, {0.46f, 0.06f, 0.36f}, m.accent);
@@ -481,9 +514,50 @@ void HeadFeature(GameObject& head, const CharacterLook& look, const CharacterMat
       AddMesh(head, MeshKind::Sphere, {0, 0.4f, -0.1f}, {0.68f, 0.58f, 0.62f}, c.dark);
       AddMesh(head, MeshKind::Sphere, {0, 0.72f, -0.24f}, {0.34f, 0.34f, 0.34f}, c.dark);
       break;
-    default:
+    case 2:
       AddMesh(head, MeshKind::Sphere, {0, 0.4f, 0}, {0.76f, 0.62f, 0.76f}, m.accent);
       AddMesh(head, MeshKind::Box, {0, 0.7f, -0.02f}, {0.12f, 0.2f, 0.74f}, c.white);
+      break;
+    default:
+      // Tufts of hair standing up, and the band and cups of big headphones.
+      AddMesh(head, MeshKind::Sphere, {0, 0.42f, -0.04f}, {0.64f, 0.46f, 0.64f}, c.dark);
+      for (float x : {-0.16f, 0.0f, 0.16f})
+        AddMesh(head, MeshKind::Cone, {x, 0.68f, -0.1f}, {0.2f, 0.26f, 0.2f}, c.dark, {-20, 0, x * -60});
+      AddMesh(head, MeshKind::Torus, {0, 0.3f, 0}, {0.84f, 0.14f, 0.78f}, m.accent, {90, 0, 0});
+      for (float side : {-1.0f, 1.0f})
+        AddMesh(head, MeshKind::Cylinder, {side * 0.33f, 0.28f, 0}, {0.34f, 0.14f, 0.34f}, c.dark, {0, 0, 90});
+      break;
+  }
+}
+
+// What the figure wears below the head: a scarf whose ends fly back, shoulder guards and a
+// belt, a skateboard slung across the back. The first runner wears nothing more.
+void BodyFeature(GameObject& torso, GameObject& hips, const CharacterLook& look, const CharacterMaterials& m) {
+  const looks::CommonMaterials& c = Common();
+  switch (IndexOf(look)) {
+    case 0: break;
+    case 1:
+      AddMesh(torso, MeshKind::Torus, {0, 0.86f, 0}, {0.62f, 0.5f, 0.5f}, m.accent);
+      AddMesh(torso, MeshKind::Box, {0.1f, 0.62f, -0.34f}, {0.2f, 0.5f, 0.06f}, m.accent, {-28, 0, 8});
+      AddMesh(torso, MeshKind::Box, {0.2f, 0.44f, -0.44f}, {0.18f, 0.34f, 0.05f}, m.accent, {-40, 0, 14});
+      break;
+    case 2:
+      for (float side : {-1.0f, 1.0f})
+        AddMesh(torso, MeshKind::Sphere, {side * 0.46f, 0.8f, 0}, {0.4f, 0.3f, 0.5f}, m.accent);
+      AddMesh(hips, MeshKind::Box, {0, 0.2f, 0}, {0.8f, 0.14f, 0.5f}, c.dark);
+      AddMesh(hips, MeshKind::Box, {0, 0.2f, 0.26f}, {0.2f, 0.16f, 0.04f}, c.sign);
+      break;
+    default:
+      // Worn diagonally, so it reads from behind whichever way the figure turns.
+      AddMesh(torso, MeshKind::Box, {0, 0.46f, -0.34f}, {0.42f, 1.1f, 0.07f}, c.dark, {0, 0, 28});
+      for (float end : {-1.0f, 1.0f})
+        for (float side : {-1.0f, 1.0f}) {
+          const float a = 28 * engine::kDeg2Rad;
+          const Vec3 along{-std::sin(a) * end * 0.4f, std::cos(a) * end * 0.4f, 0};
+          const Vec3 across{std::cos(a) * side * 0.13f, std::sin(a) * side * 0.13f, 0};
+          AddMesh(torso, MeshKind::Cylinder, Vec3{0, 0.46f, -0.41f} + along + across, {0.1f, 0.06f, 0.1f}, c.white,
+                  {90, 0, 0});
+        }
       break;
   }
 }
@@ -567,6 +641,7 @@ void AttachRunnerLook(GameObject& model, const CharacterLook& look) {
   GameObject* head = JointObject(*torso, kHead, {0, 0.9f, 0});
   AddMesh(*head, MeshKind::Sphere, {0, 0.3f, 0}, {0.62f, 0.64f, 0.62f}, m.skin);
   HeadFeature(*head, look, m);
+  BodyFeature(*torso, *hips, look, m);
 
   for (float side : {-1.0f, 1.0f}) {
     const bool left = side < 0;
@@ -580,7 +655,7 @@ void AttachRunnerLook(GameObject& model, const CharacterLook& look) {
     AddMesh(*thigh, MeshKind::Capsule, {0, -0.32f, 0}, {0.32f, 0.32f * kLimbAspect, 0.32f}, m.accent);
     GameObject* shin = JointObject(*thigh, left ? kShinL : kShinR, {0, -0.64f, 0});
     AddMesh(*shin, MeshKind::Capsule, {0, -0.27f, 0}, {0.27f, 0.27f * kLimbAspect, 0.27f}, m.accent);
-    AddMesh(*shin, MeshKind::Box, {0, -0.57f, 0.07f}, {0.32f, 0.2f, 0.5f}, c.white);
+    AddMesh(*shin, MeshKind::Box, {0, -0.57f, 0.07f}, {0.32f, 0.2f, 0.5f}, IndexOf(look) == 3 ? m.accent : c.white);
   }
 
   auto* poser = model.AddComponent<engine::RigPoser>();
@@ -612,21 +687,20 @@ void AttachCamera(GameObject& camera, const MapStyle& style) {
   cam->nearClip = 0.3f;
   cam->farClip = 420;
 
-  const bool snow = style.map == 1;
   GameObject* sun = camera.world().CreateObject("Sun");
   // From high over the camera's left shoulder, so the faces turned to the player (train
   // noses, the runner's back) are lit.
   sun->transform().SetLocalRotation(engine::Quat::Euler({50, 35, 0}));
   auto* light = sun->AddComponent<engine::Light>();
-  light->color = snow ? engine::Color{0.9f, 0.95f, 1.0f, 1} : engine::Color{1.0f, 0.93f, 0.8f, 1};
-  light->intensity = snow ? 1.0f : 1.1f;
+  light->color = looks::ColorOf(style.sun);
+  light->intensity = style.sunIntensity;
   auto* scene = sun->AddComponent<engine::SceneLook>();
   scene->skyTop = looks::ColorOf(style.skyTop);
   scene->skyHorizon = looks::ColorOf(style.skyBottom);
   scene->fogColor = looks::ColorOf(style.fog);
-  scene->fogStart = snow ? 80.0f : 110.0f;
-  scene->fogEnd = snow ? 300.0f : 360.0f;
-  scene->ambient = snow ? engine::Color{0.58f, 0.64f, 0.76f, 1} : engine::Color{0.56f, 0.5f, 0.45f, 1};
+  scene->fogStart = style.fogStart;
+  scene->fogEnd = style.fogEnd;
+  scene->ambient = looks::ColorOf(style.ambient);
 }
 
 void SetLooksCurve(const engine::Vec4& curve) { looks::BendAll(curve); }
@@ -770,9 +844,8 @@ void AttachPlatformLook(GameObject& platform, const MapStyle& style, float lengt
   for (const auto& [k, mat] : sleepers)
     if (k == key) bedMaterial = mat;
   if (!bedMaterial) {
-    const bool snow = style.map == 1;
     bedMaterial = looks::NewMaterial({0.46f, 0.33f, 0.22f, 1}, engine::ProceduralTexture::Planks);
-    bedMaterial->textureTint = snow ? engine::Color{0.86f, 0.9f, 0.97f, 1} : engine::Color{0.3f, 0.29f, 0.28f, 1};
+    bedMaterial->textureTint = looks::ColorOf(style.sleepers);
     bedMaterial->textureScale = {1, std::max(1.0f, std::round(piece / (4 * 1.25f)))};
     bedMaterial->specular = 0.05f;
     sleepers.emplace_back(key, bedMaterial);

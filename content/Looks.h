@@ -1,5 +1,5 @@
 // Sizes, styles and looks of the world: lane spacing, the runner's size, the camera's
-// place, the characters and the two maps' styles.
+// place, the characters and the maps' styles.
 #pragma once
 
 #include <memory>
@@ -46,6 +46,14 @@ struct MapStyle {
   engine::Vec4 curve{};  // bend of the curved-world look
   Rgb ground, rail, skyTop, skyBottom, fog;
   Rgb scenery;
+  // The sun's colour and strength, the light in the shadows, and where the fog begins and
+  // hides everything.
+  Rgb sun;
+  float sunIntensity;
+  Rgb ambient;
+  float fogStart, fogEnd;
+  // The tint of the sleepers' planks.
+  Rgb sleepers;
 };
 
 const MapStyle& MapStyleFor(int map);
@@ -77,8 +85,9 @@ std::vector<engine::GameObject*> AttachCoinLooks(engine::GameObject& coin, const
 void AttachPickupLook(engine::GameObject& pickup, int kind);
 void AttachPlatformLook(engine::GameObject& platform, const MapStyle& style, float length);
 void BuildSceneryFor(engine::GameObject& platform, const MapStyle& style, float length, int variant);
-// A few of the map's landmarks close beside a short stretch of track (z from -length / 2
-// to length / 2), for a diorama of the map.
-void BuildDioramaScenery(engine::GameObject& stage, const MapStyle& style, float length);
+// A disc of the map's land, `radius` round and a hair thick on the object's origin, and a
+// few of the map's landmarks on it beside a stretch of track (z from -length / 2 to
+// length / 2) that the caller lays: a diorama of the map. Everything stays on the disc.
+void BuildDioramaScenery(engine::GameObject& stage, const MapStyle& style, float length, float radius);
 
 }  // namespace brisko::content

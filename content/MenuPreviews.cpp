@@ -22,9 +22,9 @@ using looks::AddMesh;
 namespace {
 
 // The diorama is the run's own track and scenery, shrunk: run units to preview units.
-constexpr float kDioramaScale = 0.062f;
+constexpr float kDioramaScale = 0.07f;
 // The stretch of track shown, in run units.
-constexpr float kDioramaLength = 48;
+constexpr float kDioramaLength = 70;
 constexpr float kStageRadius = kPreviewBounds.x / 2 - 0.2f;
 constexpr float kStageHeight = 0.24f;
 constexpr float kDiscRadius = 1.25f;
@@ -107,12 +107,13 @@ GameObject* BuildMapPreview(GameObject& parent, int map, bool active) {
   GameObject* table = Turntable(*root);
   AddMesh(*table, MeshKind::Cylinder, {0, kStageHeight / 2, 0}, {2 * kStageRadius, kStageHeight, 2 * kStageRadius},
           pm.base);
-  AddMesh(*table, MeshKind::Torus, {0, kStageHeight, 0}, {2 * kStageRadius + 0.1f, 0.25f, 2 * kStageRadius + 0.1f},
-          pm.rim)
+  // A lit band round the plinth, in the colour of the map's scenery.
+  AddMesh(*table, MeshKind::Cylinder, {0, kStageHeight * 0.45f, 0},
+          {2 * kStageRadius + 0.04f, 0.06f, 2 * kStageRadius + 0.04f}, pm.rim)
       .castShadow = false;
 
   GameObject* diorama = table->CreateChild("Diorama");
-  diorama->transform().SetLocalPosition({0, kStageHeight, 0});
+  diorama->transform().SetLocalPosition({0, kStageHeight + 0.1f * kDioramaScale, 0});
   diorama->transform().SetLocalScale({kDioramaScale, kDioramaScale, kDioramaScale});
   GameObject* track = diorama->CreateChild("Track");
   track->transform().SetLocalPosition({0, 0.31f, -kDioramaLength / 2});
@@ -126,7 +127,7 @@ GameObject* BuildMapPreview(GameObject& parent, int map, bool active) {
   GameObject* barigade = diorama->CreateChild("Barigade");
   barigade->transform().SetLocalPosition({0, 0.31f, kDioramaLength / 2 - 10});
   AttachSmallBarigadeLook(*barigade, style);
-  BuildDioramaScenery(*diorama, style, kDioramaLength);
+  BuildDioramaScenery(*diorama, style, kDioramaLength, (kStageRadius - 0.06f) / kDioramaScale);
 
   SetLooksCurve({});
   return root;

@@ -4,8 +4,8 @@
 
 namespace brisko::content {
 
-inline constexpr int kCharacterCount = 3;
-inline constexpr int kMapCount = 2;
+inline constexpr int kCharacterCount = 4;
+inline constexpr int kMapCount = 3;
 
 // The build index of map `map`'s run scene: the main menu is index 0.
 constexpr int RunSceneIndex(int map) { return map + 1; }

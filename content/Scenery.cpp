@@ -129,18 +129,34 @@ const CommonMaterials& Common() {
 }
 
 const MapMaterials& ForMap(const MapStyle& style) {
-  static std::array<std::unique_ptr<MapMaterials>, 2> cache;
+  static std::array<std::unique_ptr<MapMaterials>, kMapCount> cache;
   auto& slot = cache[static_cast<size_t>(style.map) % cache.size()];
   if (slot) return *slot;
   slot = std::make_unique<MapMaterials>();
   MapMaterials& m = *slot;
-  const bool snow = style.map == 1;
-  m.ground = Textured(ColorOf(style.ground), ProceduralTexture::Noise,
-                      snow ? engine::Color{0.82f, 0.86f, 0.95f, 1} : engine::Color{0.33f, 0.31f, 0.3f, 1}, {3, 3});
+  const bool snow = style.map == 1, canyon = style.map == 2;
+  const engine::Color groundTint = snow     ? engine::Color{0.82f, 0.86f, 0.95f, 1}
+                                   : canyon ? engine::Color{0.66f, 0.44f, 0.28f, 1}
+                                            : engine::Color{0.33f, 0.31f, 0.3f, 1};
+  m.ground = Textured(ColorOf(style.ground), ProceduralTexture::Noise, groundTint, {3, 3});
   m.ground->specular = snow ? 0.3f : 0.08f;
   m.rail = Shiny(ColorOf(style.rail), 0.85f);
-  m.kerb = Shiny(snow ? engine::Color{0.72f, 0.78f, 0.88f, 1} : engine::Color{0.66f, 0.62f, 0.57f, 1}, 0.15f);
-  if (!snow) {
+  const engine::Color kerb = snow     ? engine::Color{0.72f, 0.78f, 0.88f, 1}
+                             : canyon ? engine::Color{0.70f, 0.50f, 0.34f, 1}
+                                      : engine::Color{0.66f, 0.62f, 0.57f, 1};
+  m.kerb = Shiny(kerb, 0.15f);
+  if (canyon) {
+    m.sand = Textured({0.93f, 0.72f, 0.46f, 1}, ProceduralTexture::Noise, {0.78f, 0.55f, 0.34f, 1}, {5, 5});
+    m.sand->specular = 0.05f;
+    // Rock in layers: the canyon's walls show their strata as bands of red and ochre.
+    m.rockRed = Textured(ColorOf(style.scenery), ProceduralTexture::Stripes, {0.60f, 0.26f, 0.17f, 1}, {1, 5});
+    m.rockRed->specular = 0.05f;
+    m.rockBand = Textured({0.86f, 0.50f, 0.28f, 1}, ProceduralTexture::Noise, {0.72f, 0.40f, 0.24f, 1}, {3, 3});
+    m.rockBand->specular = 0.05f;
+    m.rockPale = Shiny({0.93f, 0.78f, 0.58f, 1}, 0.05f);
+    m.cactus = Shiny({0.30f, 0.52f, 0.30f, 1}, 0.2f);
+    m.timber = Textured({0.52f, 0.38f, 0.26f, 1}, ProceduralTexture::Planks, {0.36f, 0.25f, 0.17f, 1}, {1, 3});
+  } else if (!snow) {
     m.brickRed = Textured({0.74f, 0.3f, 0.22f, 1}, ProceduralTexture::Bricks, {0.86f, 0.78f, 0.7f, 1}, {6, 12});
     m.brickSand = Textured({0.92f, 0.72f, 0.46f, 1}, ProceduralTexture::Bricks, {0.97f, 0.9f, 0.8f, 1}, {6, 12});
     m.plaster = Shiny(ColorOf(style.scenery), 0.1f);
@@ -298,54 +314,156 @@ void BuildSnow(GameObject& root, const MapStyle& style, float length, Dice& dice
   }
 }
 
-// A length of `AlongTrack` pieces that starts at z = `from` rather than at the origin.
-GameObject* Strip(GameObject& parent, const char* name, float from) {
-  GameObject* o = parent.CreateChild(name);
-  o->transform().SetLocalPosition({0, 0, from});
-  return o;
-}
-
 void CityDiorama(GameObject& root, const MapStyle& style, float length, Dice& dice) {
   const MapMaterials& m = looks::ForMap(style);
   const CommonMaterials& c = Common();
-  const float half = length / 2;
   for (float side : {-1.0f, 1.0f}) {
-    AlongTrack(*Strip(root, "Pavement", -half), MeshKind::Box, {side * (kEdge + 3), 0.15f, 0}, {6, 0.3f}, length,
-               m.kerb);
-    LampPost(root, side, -half * 0.5f, c.dark, c.headlight);
-    LampPost(root, side, half * 0.5f, c.dark, c.headlight);
-    const float w = length / 2 - 1;
-    CityBuilding(root, dice, side, -half, w, m, kEdge + 6);
-    CityBuilding(root, dice, side, 1, w, m, kEdge + 6);
+    for (float z : {-0.4f * length, 0.4f * length}) LampPost(root, side, z, c.dark, c.headlight);
+    CityBuilding(root, dice, side, -21, 20, m, kEdge + 4);
+    CityBuilding(root, dice, side, 1, 20, m, kEdge + 4);
   }
 }
 
-void SnowDiorama(GameObject& root, const MapStyle& style, float length, Dice& dice) {
+void SnowDiorama(GameObject& root, const MapStyle& style, float length, float radius, Dice& dice) {
   const MapMaterials& m = looks::ForMap(style);
   const CommonMaterials& c = Common();
   const float half = length / 2;
   for (float side : {-1.0f, 1.0f}) {
-    AlongTrack(*Strip(root, "Snow Field", -half), MeshKind::Box, {side * (kEdge + 12), 0.1f, 0}, {24, 0.4f}, length,
-               m.snow);
     GameObject* bank = root.CreateChild("Snow Bank");
-    AddMesh(*bank, MeshKind::Sphere, {side * (kEdge + 0.8f), 0, dice.Range(-half, 0)}, {2.6f, 1.4f, 6}, m.snow);
-    LampPost(root, side, side * half * 0.4f, c.dark, c.headlight);
-    Cabin(root, m, side, side * half * 0.45f, dice.Range(-12, 12));
-    for (float z = -half + 3; z < half; z += 9) {
-      if (std::abs(z - side * half * 0.45f) < 7) continue;
-      Pine(root, m, {side * (kEdge + dice.Range(3, 14)), 0, z}, dice.Range(0.8f, 1.3f));
+    AddMesh(*bank, MeshKind::Sphere, {side * (kEdge + 0.8f), 0, -side * half * 0.5f}, {2.6f, 1.4f, 6}, m.snow);
+    LampPost(root, side, side * half * 0.6f, c.dark, c.headlight);
+    const float cabin = side * 12;
+    Cabin(root, m, side, cabin, dice.Range(-12, 12));
+    for (float z = -half; z < half; z += 7) {
+      const float x = kEdge + dice.Range(3, 12);
+      if (std::abs(z - cabin) < 8 || std::hypot(x + 3, std::abs(z) + 3) > radius) continue;
+      Pine(root, m, {side * x, 0, z}, dice.Range(0.8f, 1.2f));
     }
   }
 }
 
+// A telegraph pole: the desert line has wires instead of street lamps.
+void TelegraphPole(GameObject& parent, float side, float z, const MapMaterials& m) {
+  GameObject* o = parent.CreateChild("Telegraph Pole");
+  o->transform().SetLocalPosition({side * (kEdge + 1.5f), 0, z});
+  AddMesh(*o, MeshKind::Cylinder, {0, 4.5f, 0}, {0.36f, 9, 0.36f}, m.timber);
+  AddMesh(*o, MeshKind::Box, {0, 8.2f, 0}, {3.2f, 0.28f, 0.28f}, m.timber);
+  AddMesh(*o, MeshKind::Box, {0, 7.2f, 0}, {2.2f, 0.24f, 0.24f}, m.timber);
+}
+
+// A saguaro: a ribbed trunk and one or two arms that bend up.
+void Cactus(GameObject& parent, const MapMaterials& m, Vec3 at, float scale, int arms) {
+  GameObject* o = parent.CreateChild("Cactus");
+  o->transform().SetLocalPosition(at);
+  const float s = scale;
+  AddMesh(*o, MeshKind::Capsule, {0, 2.4f * s, 0}, {0.9f * s, 4.8f * s, 0.9f * s}, m.cactus);
+  for (int i = 0; i < arms; ++i) {
+    const float side = i == 0 ? 1.0f : -1.0f;
+    const float y = (i == 0 ? 2.2f : 2.9f) * s;
+    AddMesh(*o, MeshKind::Capsule, {side * 0.65f * s, y, 0}, {0.55f * s, 1.375f * s, 0.55f * s}, m.cactus, {0, 0, 90});
+    AddMesh(*o, MeshKind::Capsule, {side * 1.1f * s, y + 0.8f * s, 0}, {0.6f * s, 1.5f * s, 0.6f * s}, m.cactus);
+  }
+}
+
+// A wall of layered rock beside the track: stacked slabs, each a little set back, so the
+// strata show as terraces.
+void CanyonWall(GameObject& parent, Dice& dice, float side, float z, float length, const MapMaterials& m, float inner,
+                int maxLayers = 3, float maxDepth = 22) {
+  GameObject* o = parent.CreateChild("Canyon Wall");
+  const float depth = dice.Range(14, maxDepth);
+  o->transform().SetLocalPosition({side * (inner + depth / 2), 0, z + length / 2});
+  const MaterialRef* layers[] = {&m.rockRed, &m.rockBand, &m.rockRed};
+  float y = 0, inset = 0;
+  const int count = std::min(maxLayers, 2 + dice.Pick(2));
+  for (int i = 0; i < count; ++i) {
+    const float h = dice.Range(7, 13);
+    AddMesh(*o, MeshKind::Box, {side * inset / 2, y + h / 2, 0}, {depth - inset, h, length - inset * 0.5f},
+            *layers[i % 3]);
+    y += h;
+    inset += dice.Range(2, 4.5f);
+  }
+  AddMesh(*o, MeshKind::Box, {side * inset / 2, y + 0.4f, 0}, {depth - inset + 0.6f, 0.8f, length - inset * 0.5f},
+          m.rockPale);
+}
+
+void Boulder(GameObject& parent, const MapMaterials& m, Vec3 at, float size) {
+  GameObject* o = parent.CreateChild("Boulder");
+  o->transform().SetLocalPosition(at);
+  AddMesh(*o, MeshKind::Sphere, {0, size * 0.3f, 0}, {size * 1.3f, size * 0.9f, size}, m.rockBand);
+}
+
+// A water tower for the steam engines of old, on four legs.
+void WaterTower(GameObject& parent, const MapMaterials& m, float side, float z) {
+  const CommonMaterials& c = Common();
+  GameObject* o = parent.CreateChild("Water Tower");
+  o->transform().SetLocalPosition({side * (kEdge + 7), 0, z});
+  for (float lx : {-1.6f, 1.6f})
+    for (float lz : {-1.6f, 1.6f}) AddMesh(*o, MeshKind::Box, {lx, 3.5f, lz}, {0.35f, 7, 0.35f}, m.timber);
+  AddMesh(*o, MeshKind::Cylinder, {0, 9, 0}, {4.6f, 4, 4.6f}, m.timber);
+  AddMesh(*o, MeshKind::Cone, {0, 11.8f, 0}, {5, 1.6f, 5}, c.dark);
+  AddMesh(*o, MeshKind::Box, {-side * 2.6f, 8, 0}, {2.2f, 0.3f, 0.3f}, c.metal);
+}
+
+void BuildCanyon(GameObject& root, const MapStyle& style, float length, Dice& dice) {
+  const MapMaterials& m = looks::ForMap(style);
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* sand = root.CreateChild("Sand");
+    AlongTrack(*sand, MeshKind::Box, {side * (kEdge + 15), 0.1f, 0}, {30, 0.4f}, length, m.sand);
+    for (float z = 10; z < length; z += 40) TelegraphPole(root, side, z, m);
+    float tower = -100;
+    if (dice.Next() < 0.5f) {
+      tower = dice.Range(30, length - 30);
+      WaterTower(root, m, side, tower);
+    }
+    for (float z = dice.Range(2, 8); z < length; z += dice.Range(9, 16)) {
+      if (std::abs(z - tower) < 7) continue;
+      const float x = side * (kEdge + dice.Range(2.5f, 12));
+      if (dice.Next() < 0.6f)
+        Cactus(root, m, {x, 0, z}, dice.Range(0.8f, 1.4f), 1 + dice.Pick(2));
+      else
+        Boulder(root, m, {x, 0, z}, dice.Range(1.2f, 3));
+    }
+    for (float z = dice.Range(0, 6); z < length - 10;) {
+      const float w = std::min(dice.Range(24, 44), length - z);
+      CanyonWall(root, dice, side, z, w, m, kEdge + dice.Range(16, 24));
+      z += w + dice.Range(4, 14);
+    }
+    // Mesas far off, flat-topped, pale in the dust.
+    for (float z = dice.Range(0, 20); z < length; z += dice.Range(50, 80)) {
+      GameObject* mesa = root.CreateChild("Mesa");
+      const float h = dice.Range(30, 55), w = dice.Range(30, 50);
+      const float x = side * dice.Range(80, 110);
+      AddMesh(*mesa, MeshKind::Cylinder, {x, h / 2, z}, {w, h, w * 0.8f}, m.rockRed);
+      AddMesh(*mesa, MeshKind::Cylinder, {x, h + 0.5f, z}, {w + 1, 1, w * 0.8f + 1}, m.rockPale);
+    }
+  }
+}
+
+void CanyonDiorama(GameObject& root, const MapStyle& style, float length, Dice& dice) {
+  const MapMaterials& m = looks::ForMap(style);
+  const float half = length / 2;
+  for (float side : {-1.0f, 1.0f}) {
+    TelegraphPole(root, side, -side * half * 0.7f, m);
+    Cactus(root, m, {side * (kEdge + 3), 0, side * half * 0.55f}, 1.1f, 2);
+    Cactus(root, m, {side * (kEdge + 8), 0, -side * half * 0.6f}, 0.8f, 1);
+    Boulder(root, m, {side * (kEdge + 5), 0, side * half * 0.85f}, 2.2f);
+    CanyonWall(root, dice, side, -14, 24, m, kEdge + 4, 2, 15);
+  }
+  WaterTower(root, m, -1, 22);
+}
+
 }  // namespace
 
-void BuildDioramaScenery(GameObject& stage, const MapStyle& style, float length) {
+void BuildDioramaScenery(GameObject& stage, const MapStyle& style, float length, float radius) {
   SetLooksCurve(style.curve);
+  const MapMaterials& m = looks::ForMap(style);
   GameObject* root = stage.CreateChild("Scenery");
+  const MaterialRef& land = style.map == 1 ? m.snow : style.map == 2 ? m.sand : m.kerb;
+  AddMesh(*root, MeshKind::Cylinder, {0, -0.05f, 0}, {2 * radius, 0.1f, 2 * radius}, land);
   Dice dice(static_cast<uint32_t>(style.map) * 131u + 7u);
   switch (style.map) {
-    case 1: SnowDiorama(*root, style, length, dice); break;
+    case 1: SnowDiorama(*root, style, length, radius, dice); break;
+    case 2: CanyonDiorama(*root, style, length, dice); break;
     default: CityDiorama(*root, style, length, dice); break;
   }
 }
@@ -354,10 +472,11 @@ void BuildSceneryFor(GameObject& platform, const MapStyle& style, float length, 
   SetLooksCurve(style.curve);
   GameObject* root = platform.CreateChild("Scenery");
   Dice dice(static_cast<uint32_t>(variant) * 2654435761u + static_cast<uint32_t>(style.map) * 97u + 1u);
-  if (style.map == 1)
-    BuildSnow(*root, style, length, dice);
-  else
-    BuildCity(*root, style, length, dice);
+  switch (style.map) {
+    case 1: BuildSnow(*root, style, length, dice); break;
+    case 2: BuildCanyon(*root, style, length, dice); break;
+    default: BuildCity(*root, style, length, dice); break;
+  }
 }
 
 }  // namespace brisko::content

@@ -43,9 +43,11 @@ const CommonMaterials& Common();
 // Materials of one map's ground and scenery.
 struct MapMaterials {
   engine::MaterialRef ground, rail, kerb;
-  // Made for the city only (null on the snowy map), and the other way round below.
+  // Each map makes only its own (the others' stay null): the city's, the snowy map's, the
+  // canyon's.
   engine::MaterialRef brickRed, brickSand, plaster, facade;
   engine::MaterialRef snow, pine, wood, cabin;
+  engine::MaterialRef sand, rockRed, rockBand, rockPale, cactus, timber;
 };
 const MapMaterials& ForMap(const MapStyle& style);
 

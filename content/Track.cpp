@@ -160,7 +160,7 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
 }
 
 const MapTemplates& ForMap(const MapStyle& style) {
-  static std::array<std::unique_ptr<MapTemplates>, 2> cache;
+  static std::array<std::unique_ptr<MapTemplates>, kMapCount> cache;
   auto& slot = cache[static_cast<size_t>(style.map) % cache.size()];
   if (!slot) slot = std::make_unique<MapTemplates>(MakeMapTemplates(style));
   return *slot;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0x247af8cb4f53cea1;
+constexpr uint64_t kRecordedHash = 0x65449b1d11798fe3;
 
 // A living run on the designer's track: the tap to start, lane changes, a jump and a roll,
 // the pause button pressed and released through the interface, then resumed by name.

@@ -2,6 +2,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/Roster.h"
 #include "engine/anim/Rig.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/RenderComponents.h"
@@ -37,20 +38,27 @@ class LooksRunScene : public brisko::testing::RunScene {
   }
 };
 
-TEST_F(LooksRunScene, TheRunSceneStaysWithinItsDrawBudgetAndPosesTheRunner) {
-  StartRun();
-  size_t batches = 0, materials = 0, most = 0;
-  for (int second = 0; second < 6; ++second) {
-    Seconds(1);
-    Count(batches, materials);
-    most = std::max(most, batches);
+TEST_F(LooksRunScene, EveryMapsRunSceneStaysWithinItsDrawBudgetAndPosesTheRunner) {
+  for (int map = 0; map < brisko::content::kMapCount; ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    if (map > 0) {
+      ASSERT_TRUE(world.LoadSceneImmediately(brisko::content::RunSceneIndex(map)));
+      Frame();
+    }
+    StartRun();
+    size_t batches = 0, materials = 0, most = 0;
+    for (int second = 0; second < 6; ++second) {
+      Seconds(1);
+      Count(batches, materials);
+      most = std::max(most, batches);
+    }
+    EXPECT_LT(most, 150u);
+    EXPECT_LE(materials, 48u);
+    auto* poser = runner().playerFBX->GetComponent<engine::RigPoser>();
+    ASSERT_NE(poser, nullptr);
+    EXPECT_TRUE(poser->bound());
+    EXPECT_EQ(engine::GlobalLog().ErrorCount(), 0u);
   }
-  EXPECT_LT(most, 150u);
-  EXPECT_LE(materials, 48u);
-  auto* poser = runner().playerFBX->GetComponent<engine::RigPoser>();
-  ASSERT_NE(poser, nullptr);
-  EXPECT_TRUE(poser->bound());
-  EXPECT_EQ(engine::GlobalLog().ErrorCount(), 0u);
 }
 
 }  // namespace
