@@ -20,10 +20,11 @@ class RampInTheLeftLane : public brisko::testing::RunScene {
     std::string error;
     // The same ramp on both sides: whether the block is mirrored (a random draw) changes
     // nothing for the runner's line.
-    ASSERT_TRUE(ParseBlockLayouts("SlantTrain,Train,Train,None,None,None,None,None,None | "
-                                  "None,None,None,None,None,None,None,None,None | "
-                                  "SlantTrain,Train,Train,None,None,None,None,None,None\n",
-                                  layouts, error))
+    ASSERT_TRUE(
+        ParseBlockLayouts("SlantTrain,Train,Train,None,None,None,None,None,None | "
+                          "None,None,None,None,None,None,None,None,None | "
+                          "SlantTrain,Train,Train,None,None,None,None,None,None\n",
+                          layouts, error))
         << error;
     content::SetTestBlockLayouts(std::move(layouts));
   }
