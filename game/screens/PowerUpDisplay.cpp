@@ -49,8 +49,8 @@ void PowerUpDisplay::Update() {
     if (auto* rt = slot.root->GetComponent<engine::RectTransform>()) rt->anchoredPosition.y = topY_ - rowSpacing * row;
     ++row;
     slot.bar->sizeDelta.x = full > 0 ? barWidth_[i] * std::clamp(left / full, 0.0f, 1.0f) : 0;
-    bool blinkOff = kPowers[i] == Power::JetPack && left < blinkSeconds &&
-                    std::fmod(left, kBlinkPeriod) < kBlinkPeriod * 0.5f;
+    bool blinkOff =
+        kPowers[i] == Power::JetPack && left < blinkSeconds && std::fmod(left, kBlinkPeriod) < kBlinkPeriod * 0.5f;
     slot.icon->color.a = blinkOff ? 0.15f : 1.0f;
   }
   bool tint = powers.UsingSlowTimePowerup;

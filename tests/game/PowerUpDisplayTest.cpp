@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "tests/game/RunSceneFixture.h"
 #include "game/core/GameSpeed.h"
+#include "tests/game/RunSceneFixture.h"
 
 using namespace brisko;
 using brisko::testing::RunScene;
