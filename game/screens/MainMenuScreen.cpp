@@ -27,8 +27,7 @@ ENGINE_DEFINE_METHODS(MainMenuScreen, engine::Component, ENGINE_OP(MainMenuScree
                       ENGINE_OP(MainMenuScreen, UnlockMap), ENGINE_OP(MainMenuScreen, RemoveAdsPanel),
                       ENGINE_OP(MainMenuScreen, RemoveAdsPanelBack), ENGINE_OP(MainMenuScreen, RemoveAds),
                       ENGINE_OP(MainMenuScreen, BuyPanelButton), ENGINE_OP(MainMenuScreen, CantUnlockPanelBackButton),
-                      ENGINE_OP(MainMenuScreen, BuyPanelBackButton), ENGINE_OP(MainMenuScreen, WatchVideoForCoins),
-                      ENGINE_OP(MainMenuScreen, Back))
+                      ENGINE_OP(MainMenuScreen, BuyPanelBackButton), ENGINE_OP(MainMenuScreen, Back))
 
 using engine::PlayerPrefs::GetInt;
 using engine::PlayerPrefs::SetInt;
@@ -219,8 +218,6 @@ void MainMenuScreen::CantUnlockPanelBackButton() {
 }
 
 void MainMenuScreen::BuyPanelBackButton() { SetActive(buyPanel, false); }
-
-void MainMenuScreen::WatchVideoForCoins() { engine::Debug::Log("menu: the video offer is not available yet"); }
 
 bool MainMenuScreen::Pay(int price, std::string_view key, int value) {
   const int coins = GetInt(prefkeys::kTotalCoins, 0);

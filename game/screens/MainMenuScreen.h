@@ -93,10 +93,6 @@ class MainMenuScreen : public engine::Behaviour {
   void CantUnlockPanelBackButton();
   void BuyPanelBackButton();
 
-  // The coin panel's video offer. Until the rewarded video is wired in it only logs; the
-  // video reward replaces the button's binding.
-  void WatchVideoForCoins();
-
   // Whether the carousel entry shown is unlocked.
   bool CharacterUnlocked() const;
   bool MapUnlocked() const;

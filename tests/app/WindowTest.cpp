@@ -469,6 +469,88 @@ TEST_F(WindowPictures, ALaneChangeMovesTheRunnersPixelsThatWay) {
   EXPECT_LT(xl, x0 - 0.05);
 }
 
+namespace {
+
+// The menu's ribbons, buttons and padlock.
+bool Yellow(const uint8_t* c) { return c[0] > 225 && c[1] > 170 && c[2] < 120; }
+bool TitleOrange(const uint8_t* c) { return c[0] > 220 && c[1] > 110 && c[1] < 170 && c[2] < 80; }
+bool RibbonBlue(const uint8_t* c) { return c[2] > 200 && c[0] < 140 && c[1] > 130 && c[1] < 200; }
+bool RibbonRed(const uint8_t* c) { return c[0] > 200 && c[1] < 120 && c[2] < 120; }
+// The padlock's gold, deeper than the ribbons' and the second runner's yellow.
+bool LockGold(const uint8_t* c) { return c[0] > 225 && c[1] > 185 && c[1] < 222 && c[2] < 75; }
+bool Magenta(const uint8_t* c) { return c[0] > 150 && c[1] < 110 && c[2] > 120; }
+bool NotSky(const uint8_t* c) { return c[2] < c[0] + 10; }
+
+double Difference(const Picture& a, const Picture& b) {
+  double sum = 0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4 * 11, ++n)
+    sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i])) +
+           std::abs(static_cast<int>(a.rgba[i + 2]) - static_cast<int>(b.rgba[i + 2]));
+  return n ? sum / n : 0;
+}
+
+}  // namespace
+
+class MenuPictures : public WindowTest {
+ protected:
+  // One walk through the menu's panels, a screenshot on each; `prefs` seeds the store.
+  std::vector<Picture> Walk(const std::string& name, const std::string& prefs, int frames) {
+    fs::path script = Write(name + ".txt",
+                            "3.5 key K\n"                                              // 1 main panel
+                            "3.6 click PlayButton\n3.8 key K\n"                        // 2 the first runner
+                            "3.9 click NextCharacterButton\n4.1 key K\n"               // 3 the second runner
+                            "4.2 click UnlockCharacterButton\n4.4 key K\n"             // 4 its offer
+                            "4.5 click UnlockCharacterPanelBuy\n4.7 key K\n"           // 5 not enough coins
+                            "4.8 click CantUnlockCharacterPanelGetCoins\n5.0 key K\n"  // 6 the coin panel
+                            "5.1 click BuyPanelBackButton\n5.2 click PreviousCharacterButton\n"
+                            "5.3 click SelectLevelButton\n5.5 key K\n"  // 7 the first map
+                            "5.6 click NextMapButton\n5.8 key K\n");    // 8 the second map
+    fs::path shots = dir / name;
+    RunResult r =
+        RunOffscreen("--scene 0 --fixed-dt 0.0166667 --seed 1 --prefs :memory: " + prefs + " --frames " +
+                     std::to_string(frames) + " --screenshot-dir " + shots.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<Picture> pictures;
+    for (int i = 1;; ++i) {
+      std::optional<Picture> p = ReadPng(shots / ("Screenshot" + std::to_string(i) + ".png"));
+      if (!p) break;
+      pictures.push_back(std::move(*p));
+    }
+    return pictures;
+  }
+};
+
+TEST_F(MenuPictures, EachPanelShowsItsArtTheRunnersAndMapsAndALockOnlyOnLockedEntries) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  const std::vector<Picture> p = Walk("locked", "", 360);
+  ASSERT_EQ(p.size(), 8u);
+  // Every panel draws something of its own.
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t j = i + 1; j < p.size(); ++j) EXPECT_GT(Difference(p[i], p[j]), 2.0) << i + 1 << " vs " << j + 1;
+  const double top = 0.06, ribbonBottom = 0.16;
+  EXPECT_GT(Share(p[0], 0.2, top, 0.8, ribbonBottom, TitleOrange), 0.3) << "the title";
+  EXPECT_GT(Share(p[1], 0.2, top, 0.8, ribbonBottom, RibbonBlue), 0.3) << "the character panel's ribbon";
+  EXPECT_GT(Share(p[6], 0.2, top, 0.8, ribbonBottom, RibbonBlue), 0.3) << "the map panel's ribbon";
+  EXPECT_GT(Share(p[4], 0.25, 0.2, 0.75, 0.27, RibbonRed), 0.3) << "the not-enough-coins notice";
+  for (int offer : {3, 5}) EXPECT_GT(Share(p[offer], 0.25, 0.2, 0.75, 0.27, Yellow), 0.3) << offer + 1;
+  // The second runner (pink) stands on the turntable; the dioramas fill the stage.
+  EXPECT_GT(Share(p[2], 0.3, 0.2, 0.7, 0.6, Magenta), 0.01) << "the second runner";
+  for (int map : {6, 7}) EXPECT_GT(Share(p[map], 0.2, 0.2, 0.8, 0.6, NotSky), 0.1) << "map preview " << map - 5;
+  // The padlock: over the locked runner and map, not over the unlocked ones.
+  auto lock = [](const Picture& picture) { return Share(picture, 0.4, 0.39, 0.6, 0.52, LockGold); };
+  EXPECT_GT(lock(p[2]), 0.12) << "locked runner";
+  EXPECT_LT(lock(p[1]), 0.05) << "unlocked runner";
+  EXPECT_GT(lock(p[7]), 0.12) << "locked map";
+  EXPECT_LT(lock(p[6]), 0.05) << "unlocked map";
+
+  // The same runner at the same moment, unlocked: no padlock, the runner still there.
+  const std::vector<Picture> u = Walk("unlocked", "--pref Character1=1", 250);
+  ASSERT_GE(u.size(), 3u);
+  EXPECT_LT(lock(u[2]), 0.05);
+  EXPECT_GT(Share(u[2], 0.3, 0.2, 0.7, 0.6, Magenta), 0.01);
+}
+
 // --- The desktop host's screens over the game ---------------------------------------------
 
 class DesktopHostWindow : public WindowTest {
