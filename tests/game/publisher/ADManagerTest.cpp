@@ -478,3 +478,18 @@ TEST(ADManagerBridge, MessagesFromTheHostReachOnlyTheManagersHostOperations) {
   EXPECT_LE(a.listener->replies[0].size(), 64u * 1024);
   EXPECT_EQ(a.listener->replies[0].substr(0, 12), big.substr(0, 12));
 }
+
+TEST(ADManagerLife, AManagerWithoutItsAdCanvasSaysSoAndAsksForNoBanner) {
+  ADManager::_instance.reset();
+  engine::RecorderHost host;
+  host.SetAnswer("getGGtype", 1);
+  engine::World world;
+  world.SetHostBridge(&host);
+  engine::GlobalLog().Clear();
+  world.CreateObject("ADManager")->AddComponent<ADManager>();
+  world.Frame(kFrame);
+  EXPECT_EQ(engine::GlobalLog().ErrorCount(), 1u);
+  EXPECT_TRUE(engine::GlobalLog().Back().text.find("Canvas_AD") != std::string::npos) << engine::GlobalLog().Back().text;
+  for (const auto& c : host.Unread()) EXPECT_TRUE(c.query) << c.operation;
+  world.SetHostBridge(nullptr);
+}
