@@ -647,3 +647,43 @@ TEST_F(DesktopHostWindow, ARunPausesWhileCoveredAndResumesAfterTheClose) {
   EXPECT_GT(p.snapshots[3]["timeScale"].get<double>(), 0);
   EXPECT_GT(z(3), z(2) + 1) << "and runs on once resumed";
 }
+
+TEST_F(DesktopHostWindow, TheMenusVideoOfferPaysOnlyForAVideoWatchedToTheEnd) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  struct Case {
+    const char* name;
+    const char* flags;
+    const char* close;  // when the player closes the video screen
+    const char* logLine;
+    int coins;
+  };
+  const Case cases[] = {
+      {"watched", "", "8.8", "==onVideoComplete==", 3000},
+      {"closedEarly", "", "4.5", "==onVideoClose==", 0},
+      {"failing", "--ads fail", "4.5", "==onVideoFailed==", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string close = c.close;
+    // Once the menu's loading cover has gone, the coin panel's video offer; frames of
+    // 0.05 s keep the run short.
+    Played p = Play(c.name,
+                    "3.0 message @MainMenuScreen BuyPanelButton\n"
+                    "3.2 click WatchVideoButton\n"
+                    "3.6 key K\n" +
+                        close + " " + kCloseDown + close + "5 " + kCloseUp + "9.0 dump\n",
+                    std::string("--fixed-dt 0.05 --scene 0 --seconds 9.1 ") + c.flags);
+    ASSERT_FALSE(p.snapshots.empty()) << c.name;
+    const nlohmann::json& s = p.snapshots.front();
+    std::string log;
+    for (const auto& line : s["log"]) log += line.get<std::string>() + "\n";
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << c.name << ":\n" << log;
+    EXPECT_EQ(s["prefs"].value("TotalCoins", 0), c.coins) << c.name;
+    // The video screen showed, or with every video failing, the menu stayed in view.
+    ASSERT_TRUE(p.picture) << c.name;
+    const Rgb top = p.picture->Mean(0.5, 0.1, 0.8, 0.2);
+    if (std::string_view(c.flags).empty())
+      EXPECT_LT(top.r + top.g + top.b, 3 * 20.0) << c.name << ": the video screen is black round its clip";
+    else
+      EXPECT_GT(top.r + top.g + top.b, 3 * 40.0) << c.name << ": no video screen";
+  }
+}
