@@ -6,9 +6,16 @@
 
 namespace engine {
 
+namespace {
+// Entries of cancelled calls stay in the heap until there are more than this many (and
+// they outnumber the live ones three to one). The heap has room for that many from the
+// start, so a run that cancels a lot does not allocate when stale entries pile up.
+constexpr size_t kPruneAbove = 1024;
+}  // namespace
+
 TimedCallScheduler::TimedCallScheduler() {
   calls_.reserve(256);
-  heap_.reserve(256);
+  heap_.reserve(kPruneAbove + 1);
   due_.reserve(256);
 }
 
@@ -51,7 +58,7 @@ void TimedCallScheduler::Push(uint32_t index) {
   heap_.push_back({call.due, call.seq, index, call.gen});
   std::push_heap(heap_.begin(), heap_.end(), Later{});
   // Stale entries of cancelled calls are dropped before they pile up.
-  if (heap_.size() > 1024 && heap_.size() > 4 * live_) {
+  if (heap_.size() > kPruneAbove && heap_.size() > 4 * live_) {
     heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [&](const Entry& e) { return !Current(e); }), heap_.end());
     std::make_heap(heap_.begin(), heap_.end(), Later{});
   }

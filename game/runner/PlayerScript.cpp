@@ -77,7 +77,9 @@ void PlayerScript::Update() {
 
   isGrounded = controller->isGrounded();
   if (controller->isGrounded() || powers.isJetpackEnabled) baseHeight = myTransform->position().y;
-  if (controller->isGrounded() && !jumpJustPressed) {
+  // The jetpack's flight takes over at once, also when it is taken in the air: keeping the
+  // speed of a jump or a fall until the next touch of ground made it rise slowly, or drop.
+  if ((controller->isGrounded() || powers.isJetpackEnabled) && !jumpJustPressed) {
     engine::Vec3 local{0, 0.4f * static_cast<float>(isJetPackActive) * speedBoostDueToJetPack, speedBoostDueToJetPack};
     moveDirection = myTransform->TransformDirection(local) * speed;
   }
@@ -126,6 +128,11 @@ void PlayerScript::SlideTowardsLane(float laneX, float maxStep) {
 void PlayerScript::StartJetPack(float boost) {
   if (!ready_) return;
   hasJumpedFromGround = true;
+  // Flight ends a roll and its fast drop: the runner flies upright, and the fall after the
+  // flight is an ordinary one that lands on the run clip.
+  EndRoll();
+  gravity = GameManager::instance->gravity;
+  model_->SetBool(params::kSlide, false);
   speedBoostDueToJetPack = boost;
   jetPackObject->SetActive(true);
   isJetPackActive = 1;

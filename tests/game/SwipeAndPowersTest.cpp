@@ -196,6 +196,49 @@ TEST_F(RunScene, JetpackRisesToTheCeilingAtTwiceTheSpeedThenFallsAndLands) {
   EXPECT_EQ(clip(), "Run");
 }
 
+TEST_F(RunScene, AJetpackTakenInMidAirFliesAtOnceUprightAndRefusesRolls) {
+  struct Case {
+    const char* when;
+    bool rollFirst;  // a roll in the air before the pickup: rolling and the fast drop
+  };
+  for (Case c : {Case{"rising in a jump", false}, Case{"after a roll in the air", true}}) {
+    SCOPED_TRACE(c.when);
+    StartRun();
+    Frames(3);
+    Key(engine::Key::Up);
+    Frames(12);
+    if (c.rollFirst) {
+      Key(engine::Key::Down);
+      Frames(2);
+      ASSERT_TRUE(runner().isRolling);
+      ASSERT_EQ(runner().gravity, 1000);
+    }
+    ASSERT_FALSE(runner().controller->isGrounded());
+    powers().EnableJetPack();
+    EXPECT_EQ(clip(), "Flying");
+    EXPECT_TRUE(model().GetBool("Flying"));
+    EXPECT_FALSE(model().GetBool("Slide"));
+    EXPECT_FALSE(runner().isRolling);
+    const engine::Vec3 at = runnerPos();
+    Frames(15);
+    // The flight's own speeds from the first frame: no slow rise, no drop to the ground first.
+    EXPECT_NEAR((runnerPos().y - at.y) / (15 * kDt), 40, 0.5);
+    EXPECT_NEAR((runnerPos().z - at.z) / (15 * kDt), 100, 0.5);
+    const size_t sounds = engine::HeadlessAudio().Count("play", "jump");
+    Key(engine::Key::Down);
+    Frame();
+    EXPECT_FALSE(runner().isRolling);
+    EXPECT_EQ(clip(), "Flying");
+    EXPECT_EQ(engine::HeadlessAudio().Count("play", "jump"), sounds);
+    // The fall after the flight is an ordinary one and lands on the run clip.
+    ASSERT_TRUE(RunUntil([&] { return powers().isJetPackJustTurnedOff; }, 8));
+    EXPECT_EQ(runner().gravity, 120);
+    ASSERT_TRUE(RunUntil([&] { return !powers().isJetPackJustTurnedOff; }, 5));
+    EXPECT_EQ(clip(), "Run");
+    EXPECT_FALSE(runner().isRolling);
+  }
+}
+
 TEST_F(RunScene, JetpackTrailStartsAheadOfTheRunner) {
   StartRun();
   float z = runnerPos().z;
