@@ -42,6 +42,7 @@ namespace {
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kTopLeft{0, 1};
+constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kLeft{0, 0.5f};
 
 constexpr Color kWhite{1, 1, 1, 1};
@@ -60,7 +61,7 @@ constexpr Vec3 kTurntableAt{0, 0, -4.8f};
 // The runner a little larger than in the run, close to the player.
 constexpr float kTurntableScale = 1.4f;
 constexpr Vec3 kMenuCameraAt{0, 4.4f, -14.5f};
-constexpr float kMenuCameraPitch = 16;
+constexpr float kMenuCameraPitch = 18;
 
 engine::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
   auto* rt = o->GetComponent<engine::RectTransform>();
@@ -290,16 +291,17 @@ void BuildMainMenuScene(engine::World& world) {
   Place(main, kCentre, {}, {})->Stretch();
   Ribbon(main, "TitleText", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 330}, {440, 128}, 66);
   Label(main, "TitleTagline", "Dash. Dodge. Collect.", kCentre, {0, 246}, {400, 48}, 28);
-  MenuButton(main, "PlayButton", menu, "PlayButtonClicked", "Play", ButtonColor::Green, {0, -170}, {330, 116}, 54);
-  MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -282}, {196, 80}, 28);
-  MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -282}, {196, 80}, 28);
+  MenuButton(main, "PlayButton", menu, "PlayButtonClicked", "Play", ButtonColor::Green, {0, -140}, {330, 112}, 54);
+  MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -248}, {196, 76}, 28);
+  MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
   engine::Button* removeAds = MenuButton(main, "RemoveAdsButton", menu, "RemoveAdsPanel", "No ads", ButtonColor::Blue,
-                                         {0, -376}, {300, 76}, 30);
+                                         {0, -328}, {300, 66}, 30);
   menu->removeAdsButton = removeAds->gameObject();
+  // The sign-in beside the balance, clear of the banner ads along the bottom.
   GameObject* signIn = main->CreateChild("SignInBadge");
-  Place(signIn, kCentre, {0, -452}, {300, 50});
+  Place(signIn, kTopRight, {-18, -24}, {200, 56})->pivot = {1, 1};
   AddImage(signIn, sprites::kRow, {0.08f, 0.10f, 0.22f, 0.55f});
-  menu->signInText = Label(signIn, "SignInText", "Not signed in", kCentre, {0, 0}, {280, 44}, 24);
+  menu->signInText = Label(signIn, "SignInText", "Not signed in", kCentre, {0, 0}, {184, 44}, 24);
   menu->mainMenuPanel = main;
 
   // Character panel.
@@ -307,17 +309,17 @@ void BuildMainMenuScene(engine::World& world) {
   Place(chars, kCentre, {}, {})->Stretch();
   Ribbon(chars, "CharSelectTitle", "Choose your runner", kBlueRibbon, {0, 340}, {420, 96}, 42);
   engine::Button* select = MenuButton(chars, "SelectLevelButton", menu, "SelectLevelButton", "Select",
-                                      ButtonColor::Green, {0, -260}, {320, 104}, 46);
+                                      ButtonColor::Green, {0, -232}, {320, 100}, 46);
   menu->selectLevelButton = select;
   engine::Button* unlockChar = MenuButton(chars, "UnlockCharacterButton", menu, "UnlockCharacterPanel", "Unlock",
-                                          ButtonColor::Orange, {0, -150}, {260, 84}, 34);
+                                          ButtonColor::Orange, {0, -132}, {260, 80}, 34);
   Icon(unlockChar->gameObject(), "UnlockCharacterButtonCoin", sprites::kIconCoin, kLeft, {34, 2}, 44);
   unlockChar->gameObject()->SetActive(false);
   menu->unlockCharacterButton = unlockChar->gameObject();
   ArrowButton(chars, "PreviousCharacterButton", menu, "PreviousCharacter", false, {-200, 40});
   ArrowButton(chars, "NextCharacterButton", menu, "NextCharacter", true, {200, 40});
   MenuButton(chars, "BackButtonCharacterSelect", menu, "BackButtonCharacterSelect", "Back", ButtonColor::Blue,
-             {0, -370}, {220, 80}, 32);
+             {0, -334}, {220, 72}, 32);
   engine::Image* charLock = Icon(chars, "CharacterLockedSprite", menusprites::kLock, kCentre, {0, 40}, 150);
   charLock->gameObject()->SetActive(false);
   menu->characterLockedSprite = charLock->gameObject();
@@ -328,16 +330,16 @@ void BuildMainMenuScene(engine::World& world) {
   Place(mapsPanel, kCentre, {}, {})->Stretch();
   Ribbon(mapsPanel, "MapSelectTitle", "Choose a map", kBlueRibbon, {0, 340}, {400, 96}, 42);
   engine::Button* start =
-      MenuButton(mapsPanel, "StartButton", menu, "StartButton", "Run!", ButtonColor::Green, {0, -260}, {320, 104}, 50);
+      MenuButton(mapsPanel, "StartButton", menu, "StartButton", "Run!", ButtonColor::Green, {0, -232}, {320, 100}, 50);
   menu->startButton = start;
   engine::Button* unlockMap = MenuButton(mapsPanel, "UnlockMapButton", menu, "UnlockMapPanel", "Unlock",
-                                         ButtonColor::Orange, {0, -150}, {260, 84}, 34);
+                                         ButtonColor::Orange, {0, -132}, {260, 80}, 34);
   Icon(unlockMap->gameObject(), "UnlockMapButtonCoin", sprites::kIconCoin, kLeft, {34, 2}, 44);
   unlockMap->gameObject()->SetActive(false);
   menu->unlockMapButton = unlockMap->gameObject();
   ArrowButton(mapsPanel, "PreviousMapButton", menu, "PreviousMap", false, {-200, 40});
   ArrowButton(mapsPanel, "NextMapButton", menu, "NextMap", true, {200, 40});
-  MenuButton(mapsPanel, "BackButtonMapSelect", menu, "BackButtonMapSelect", "Back", ButtonColor::Blue, {0, -370},
+  MenuButton(mapsPanel, "BackButtonMapSelect", menu, "BackButtonMapSelect", "Back", ButtonColor::Blue, {0, -334},
              {220, 80}, 32);
   engine::Image* mapLock = Icon(mapsPanel, "MapLockedSprite", menusprites::kLock, kCentre, {0, 40}, 150);
   mapLock->gameObject()->SetActive(false);
