@@ -31,13 +31,17 @@ class ADManager : public engine::Behaviour {
   // read when a manager is created.
   static inline std::optional<gnhw> launchRegion;
 
+  static constexpr int kDefaultInsertSecondsTime = 30;
+  static constexpr float kBannerInterval = 15;       // seconds of real time between banner requests
+  static constexpr float kTimedInsertInterval = 60;  // seconds of real time between timed interstitials
+
   // Settings, per scene.
   screenO screenOrientation = screenO::landscape;
   std::string calssl{host::kDefaultHostClass};
   bool hasMore = false;
   bool isApplication = false;
   bool hasInsert_Seconds = true;
-  int hasInsert_Seconds_time = 30;  // the timed interstitial uses `inserttime`, not this
+  int hasInsert_Seconds_time = kDefaultInsertSecondsTime;  // the timed interstitial uses `inserttime`, not this
   int ggtype = 0;
   int startAdtime = 0;
   gnhw Locale_area = gnhw::EN;
@@ -116,9 +120,9 @@ class ADManager : public engine::Behaviour {
   std::vector<AdAction> dueScratch_;
   float insertTimeCount = 0;
   int insertTimeLimit = 0;
-  float bannertimejg = 15;
+  float bannertimejg = kBannerInterval;
   float bjgcount = 0;
-  float inserttime = 60;
+  float inserttime = kTimedInsertInterval;
   float insertcount = 0;
   engine::Ref<engine::GameObject> logoimg;
   engine::Ref<engine::GameObject> banerobj;

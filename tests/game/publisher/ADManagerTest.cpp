@@ -2,6 +2,7 @@
 // interstitial gate, videos, native ads, shortcuts and the second copy.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,8 @@ struct Ads {
     world.SetHostBridge(nullptr);
   }
   void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s / kFrame + 0.5f); ++i) world.Frame(kFrame);
+    const long frames = std::lround(s / kFrame);
+    for (long i = 0; i < frames; ++i) world.Frame(kFrame);
   }
   // Calls (not queries) to the host since the last MarkRead.
   std::vector<engine::RecordedHostCall> HostCalls() const {
@@ -463,7 +465,7 @@ TEST(ADManagerBridge, MessagesFromTheHostReachOnlyTheManagersHostOperations) {
   a.ads->showVideo(a.Reward(), a.Failure());
   a.ads->showNativeImage(AdTextAction::Of<&AdListener::Reply>(*a.listener));
   // Any bytes, more than the bridge keeps.
-  std::string big(70 * 1024, 'x');
+  std::string big(size_t{70} * 1024, 'x');
   big[10] = '\xff';
   big[11] = '\0';
   ASSERT_TRUE(a.host.Send("ADManager", "onRetrurnBtnStr", big));
