@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopHost.h"
+#include "app/DesktopHostView.h"
 #include "app/TestBlocks.h"
 #include "bench/AllocationCounter.h"
 #include "content/SceneList.h"
@@ -131,11 +133,16 @@ long BuilderAllocations(int scene, const fs::path& blocks, int frames) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return -1;
   }
+  // The window's frame: the desktop host's banner drawn over the interface.
+  brisko::app::DesktopHost host({});
+  brisko::app::DesktopHostView hostView(host);
   engine::World world({1, nullptr});
+  world.SetHostBridge(&host);
   world.SetSceneList(brisko::content::BuildSceneList());
   brisko::Game::OnLaunch();
   if (!world.LoadSceneImmediately(scene)) return -1;
   engine::render::FrameBuilder builder;
+  builder.SetOverlay(&hostView);
   engine::render::FrameDescription frame;
   const int warmup = 600;
   long allocations = 0;
@@ -145,6 +152,7 @@ long BuilderAllocations(int scene, const fs::path& blocks, int frames) {
     in.pointerWentDown = f == 30;  // a tap half a second in starts the run
     in.pointerHeld = f >= 30 && f < 33;
     in.pointerCameUp = f == 33;
+    host.TakeInput(in);
     world.Frame(1.0f / 60);
     world.input().BeginFrame();
     const size_t before = allocation_counter::count;

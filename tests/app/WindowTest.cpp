@@ -687,3 +687,10 @@ TEST_F(DesktopHostWindow, TheMenusVideoOfferPaysOnlyForAVideoWatchedToTheEnd) {
       EXPECT_GT(top.r + top.g + top.b, 3 * 40.0) << c.name << ": no video screen";
   }
 }
+
+TEST_F(DesktopHostWindow, TheHostsExitEndsTheWindow) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  Played p = Play("exit", "0.3 message ADManager exitGame\n", "--seconds 5");
+  ASSERT_FALSE(p.snapshots.empty());
+  EXPECT_LT(p.snapshots.back()["t"].get<double>(), 0.5) << "the run ended with the host's exit, not at its length";
+}
