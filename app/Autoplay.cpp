@@ -26,6 +26,13 @@ constexpr double kRollEndsEarly = 0.02;
 
 void Autoplay::TapToStart(engine::World& world) {
   engine::InputState& input = world.input();
+  // Outside a run scene (the menu), Enter every half second goes through the panels'
+  // first buttons: Play, the chosen runner, the chosen map's start.
+  if (!PlayerScript::instance) {
+    if (++menuFrames_ % kMenuPressFrames == 0) input.PressKey(engine::Key::Return);
+    return;
+  }
+  menuFrames_ = 0;
   if (tapHeld_) {
     input.pointerCameUp = true;
     input.pointerHeld = false;
@@ -64,8 +71,15 @@ void Autoplay::Play(engine::World& world, double realDt) {
   if (!powers->isJetpackEnabled) jetEnds_ = bot::RunnerModel::kNever;
   sawJetpack_ = powers->isJetpackEnabled;
 
+  // Planned at the longest frame of the last second: where frames vary (a window), a press
+  // then comes early rather than late.
+  const double clamped = std::min(realDt, static_cast<double>(engine::TimeState::kMaximumDeltaTime));
+  recentDts_[recentNext_++ % recentDts_.size()] = clamped;
+  const double longest = *std::max_element(recentDts_.begin(), recentDts_.end());
+  const float dt = static_cast<float>(longest) * world.time().timeScale;
+
   last_ = bot::BotCommand::None;
-  if (!bot_.ChoosesNext() || !view_.Look(world, kSeenBehind, kSeenAhead)) {
+  if (!bot_.ChoosesNext(dt) || !view_.Look(world, kSeenBehind, kSeenAhead)) {
     bot_.Wait();
     return;
   }
@@ -73,8 +87,6 @@ void Autoplay::Play(engine::World& world, double realDt) {
   runner.rollEnds = rollEnds_;
   runner.jetEnds = std::max(jetEnds_, runner.time);
 
-  const double clamped = std::min(realDt, static_cast<double>(engine::TimeState::kMaximumDeltaTime));
-  const float dt = static_cast<float>(clamped) * world.time().timeScale;
   last_ = bot_.Decide(runner, view_.track(), dt);
   if (!bot_.lastChoiceSafe()) ++unsafeChoices_;
 

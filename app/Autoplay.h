@@ -4,6 +4,7 @@
 // takes a player's; nothing moves the runner but its own commands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "game/bot/AutoplayBot.h"
@@ -19,6 +20,8 @@ class Autoplay {
  public:
   // Where the start tap goes: below the run's texts, clear of the pause button.
   static constexpr float kTapX = 270, kTapY = 300;
+  // Frames between two presses of Enter in the menu.
+  static constexpr int kMenuPressFrames = 30;
 
   // Presses this frame's input; `realDt` is the frame's real seconds, before the world's
   // clamp and time scale.
@@ -39,6 +42,9 @@ class Autoplay {
   double jetEnds_ = bot::RunnerModel::kNever;
   bool sawJetpack_ = false;
   bool tapHeld_ = false;
+  int menuFrames_ = 0;
+  std::array<double, 60> recentDts_{};
+  size_t recentNext_ = 0;
   uint64_t presses_ = 0;
   uint64_t unsafeChoices_ = 0;
 };

@@ -6,8 +6,8 @@
 // button does) and plays on, so every seed plays its full time.
 //
 //   brisko_autoplay_bench [--seeds N] [--first-seed N] [--minutes M] [--scene N]...
-//                         [--jobs J]
-//   (default 50 seeds from 1, 10 minutes, scenes 1 and 2, 4 runs at once)
+//                         [--jobs J] [--fixed-dt S]
+//   (default 50 seeds from 1, 10 minutes, scenes 1 and 2, 4 runs at once, 1/60 s frames)
 //
 // Printed: deaths per hour of play and every death; what the runs met, as the coverage
 // the proof rests on: each block layout as authored and mirrored, the trains of each
@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60;
+double gFrameSeconds = 1.0 / 60;
 constexpr long kFramesPerMinute = 3600;
 // How often the run is looked over for what it met: often enough that no block or
 // obstacle is laid and retired between two looks.
@@ -175,8 +175,8 @@ void PlayOne(int scene, uint64_t seed, double minutes, Tally& t) {
   options.prefsPath = ":memory:";
   options.scene = scene;
   options.seed = seed;
-  options.fixedDt = kFrameSeconds;
-  options.frames = std::lround(minutes * kFramesPerMinute);
+  options.fixedDt = gFrameSeconds;
+  options.frames = std::lround(minutes * 60 / gFrameSeconds);
   brisko::app::RunSession session;
   std::ostringstream err;
   if (session.Open(options, /*windowed=*/false, err) != 0) {
@@ -190,7 +190,7 @@ void PlayOne(int scene, uint64_t seed, double minutes, Tally& t) {
   bool over = false;
   while (!session.Done()) {
     session.BeginFrame();
-    session.RunFrame(kFrameSeconds);
+    session.RunFrame(gFrameSeconds);
     brisko::app::RunSession::SkipScreenshots();
     session.EndFrame();
     ++t.frames;
@@ -269,6 +269,8 @@ int main(int argc, char** argv) {
       scenes.push_back(std::atoi(value));
     else if (flag == "--jobs")
       jobs = std::atoi(value);
+    else if (flag == "--fixed-dt")
+      gFrameSeconds = std::atof(value);
     else {
       std::fprintf(stderr, "autoplay_bench: unknown flag %s\n", flag.c_str());
       return 2;
@@ -277,8 +279,10 @@ int main(int argc, char** argv) {
   const int sceneCount = static_cast<int>(brisko::content::BuildSceneList().size());
   if (scenes.empty())
     for (int s = 1; s < sceneCount; ++s) scenes.push_back(s);
-  if (seeds < 1 || jobs < 1 || !(minutes > 0)) {
-    std::fprintf(stderr, "autoplay_bench: --seeds, --jobs and --minutes must be more than 0\n");
+  if (seeds < 1 || jobs < 1 || !(minutes > 0) || !(gFrameSeconds >= 0.001 && gFrameSeconds <= 0.1)) {
+    std::fprintf(stderr,
+                 "autoplay_bench: --seeds, --jobs and --minutes must be more than 0, --fixed-dt within 0.001 to "
+                 "0.1\n");
     return 2;
   }
   for (int s : scenes)

@@ -59,6 +59,14 @@ void SideZones(GameObject& root, float length) {
        {1, kTrainHeight * 0.9f, length - 1});
 }
 
+// How high a train's front ends the run. Above a jump's peak (6.7), so every runner that
+// runs or jumps into the front dies; well below the roof (9), because contacts sweep the
+// runner's box as the bounds of where it was and where it is: on the last frame up a ramp
+// onto the train behind it, that box reaches back down the slope by one frame's climb
+// (about 1.6 units at 30 frames a second and the top speed), and a zone up to 8.5 caught
+// runners who climbed the ramp as they should.
+constexpr float kTrainFrontTop = 7;
+
 // The retirement marker: back to the pool once its point is behind the camera.
 void Retire(GameObject& root, float z) {
   GameObject* m = root.CreateChild("Marker");
@@ -80,8 +88,7 @@ MapTemplates MakeMapTemplates(const MapStyle& style) {
         name, false, [s, green](GameObject& root) {
           // The body is solid (its roof is walked on); the front zone ends the run.
           Box(root, {0, kTrainHeight / 2, kTrainLength / 2}, {kTrainWidth, kTrainHeight, kTrainLength}, false);
-          Zone(root, "Front", tags::kTrain, {0, (kTrainHeight - 0.5f) / 2, 0.25f},
-               {kTrainWidth, kTrainHeight - 0.5f, 1.5f});
+          Zone(root, "Front", tags::kTrain, {0, kTrainFrontTop / 2, 0.25f}, {kTrainWidth, kTrainFrontTop, 1.5f});
           SideZones(root, kTrainLength);
           Retire(root, kTrainLength);
           AttachTrainLook(root, *s, green);

@@ -12,9 +12,11 @@ namespace {
 
 constexpr size_t kSeenSlots = size_t{1} << 16;
 constexpr size_t kMostStretches = 256;
-// The grid of the look-ahead: every other frame for the first 8 frames, every fourth to
-// the 24th, every eighth beyond.
-constexpr int kFineFrames = 8, kMiddleFrames = 24;
+// The grid of the look-ahead, in game seconds: every choice for the first 0.13 s, then
+// every 1/15 s to 0.4 s, then every 2/15 s (at 60 frames a second: every other frame to
+// the 8th, every fourth to the 24th, every eighth beyond).
+constexpr float kFineSeconds = 8.0f / 60, kMiddleSeconds = 24.0f / 60;
+constexpr float kMiddleStep = 4.0f / 60, kFarStep = 8.0f / 60;
 
 uint64_t Mix(uint64_t h, int64_t v) {
   h ^= static_cast<uint64_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -36,14 +38,23 @@ AutoplayBot::AutoplayBot() {
   seenStamps_.resize(kSeenSlots);
 }
 
-void AutoplayBot::LayStretches(int64_t now, int lookAheadFrames) {
+void AutoplayBot::LayStretches(int64_t now, float dt) {
   stretches_.clear();
+  // Each step a whole multiple of the one before, so that the grid of a later choice
+  // holds every frame of an earlier one.
+  const int64_t fine = FramesPerChoice(dt);
+  const int64_t middle = fine * std::max<int64_t>(1, std::lround(kMiddleStep / (dt * static_cast<float>(fine))));
+  const int64_t far = middle * std::max<int64_t>(1, std::lround(kFarStep / (dt * static_cast<float>(middle))));
+  // Less a hair, so that 8/60 s at 1/60 s frames is 8 frames, not 9.
+  auto frames = [dt](float seconds) { return static_cast<int64_t>(std::ceil(seconds / dt - 1e-3f)); };
+  const int64_t fineFrames = frames(kFineSeconds), middleFrames = frames(kMiddleSeconds);
+  const int64_t lookAhead = frames(kLookAheadSeconds);
   int64_t f = now;
-  while (f - now < lookAheadFrames && stretches_.size() < kMostStretches) {
+  while (f - now < lookAhead && stretches_.size() < kMostStretches) {
     const int64_t ahead = f - now;
-    int64_t next = ahead < kFineFrames     ? f + kFramesPerChoice
-                   : ahead < kMiddleFrames ? NextMultiple(f, 2 * kFramesPerChoice)
-                                           : NextMultiple(f, 4 * kFramesPerChoice);
+    const int64_t next = ahead < fineFrames     ? f + fine
+                         : ahead < middleFrames ? NextMultiple(f, middle)
+                                                : NextMultiple(f, far);
     stretches_.push_back({f, static_cast<int>(next - f)});
     f = next;
   }
@@ -121,12 +132,11 @@ bool AutoplayBot::Search(const RunnerModel& state, size_t depth) {
 
 BotCommand AutoplayBot::Decide(const RunnerModel& runner, const TrackShape& track, float dt) {
   const int64_t now = frame_++;
-  if (now % kFramesPerChoice != 0) return BotCommand::None;
-  if (!(dt > 0)) return BotCommand::None;
+  if (!(dt > 0) || now % FramesPerChoice(dt) != 0) return BotCommand::None;
 
   track_ = &track;
   dt_ = dt;
-  LayStretches(now, static_cast<int>(std::ceil(kLookAheadSeconds / dt)));
+  LayStretches(now, dt);
   goalZ_ = runner.position.z + runner.speed * std::max(runner.boost, 1.0f) * kLookAheadSeconds;
   budget_ = kFrameBudget;
   deepest_ = 0;

@@ -16,8 +16,10 @@ class TrackShape;
 
 class AutoplayBot {
  public:
-  // Frames between two choices: a press can come at most this often.
-  static constexpr int kFramesPerChoice = 2;
+  // Frames between two choices at frames of this many game seconds or less (60 frames a
+  // second at the top speed): a press can come at most every other frame; at longer
+  // frames (30 a second, a slow window), every frame.
+  static constexpr float kShortFrame = 0.03f;
   // How far ahead a line of presses must keep the runner alive, in game seconds.
   static constexpr float kLookAheadSeconds = 1.6f;
   // Frames of the runner's picture tried per choice before the bot takes the line that
@@ -26,8 +28,10 @@ class AutoplayBot {
 
   AutoplayBot();
 
-  // Whether the coming frame is one the bot chooses a press in; in the others it waits.
-  bool ChoosesNext() const { return frame_ % kFramesPerChoice == 0; }
+  // Whether the coming frame, of `dt` game seconds, is one the bot chooses a press in; in
+  // the others it waits.
+  bool ChoosesNext(float dt) const { return frame_ % FramesPerChoice(dt) == 0; }
+  static int FramesPerChoice(float dt) { return dt <= kShortFrame ? 2 : 1; }
   // The press for the coming frame of `dt` game seconds (none in a frame it waits in).
   BotCommand Decide(const RunnerModel& runner, const TrackShape& track, float dt);
   // A frame passes in which the bot does not look: it presses nothing.
@@ -52,7 +56,7 @@ class AutoplayBot {
     int frames;
   };
 
-  void LayStretches(int64_t now, int lookAheadFrames);
+  void LayStretches(int64_t now, float dt);
   bool Search(const RunnerModel& state, size_t depth);
   // Marks the state seen at `depth`; false when it was seen before.
   bool Visit(const RunnerModel& state, size_t depth);

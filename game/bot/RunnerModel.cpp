@@ -1,6 +1,7 @@
 #include "game/bot/RunnerModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/Vec.h"
 #include "game/bot/TrackShape.h"
@@ -19,6 +20,17 @@ bool RunnerModel::Takes(BotCommand command) const {
     case BotCommand::Roll: return !jetpack && !jetFalling;
   }
   return false;
+}
+
+void RunnerModel::MoveBy(Vec3 delta, const TrackShape& track) {
+  engine::physics::CharacterBody body;
+  const Vec3 lift{0, settings.skinWidth, 0};
+  body.position = position + bodyCenter + lift;
+  body.halfExtents = bodyHalf;
+  body.grounded = grounded;
+  const engine::physics::MoveResult r = engine::physics::MoveCharacter(track.solids(), body, delta, settings);
+  position = position + (r.position - body.position);
+  grounded = r.grounded;
 }
 
 bool RunnerModel::Step(BotCommand command, float dt, const TrackShape& track) {
@@ -55,17 +67,15 @@ bool RunnerModel::Step(BotCommand command, float dt, const TrackShape& track) {
   if (!jetpack) move.y -= gravity * dt;
   move.y = std::max(move.y, lowestVerticalSpeed);
 
-  engine::physics::CharacterBody body;
-  const Vec3 lift{0, settings.skinWidth, 0};
-  body.position = position + bodyCenter + lift;
-  body.halfExtents = bodyHalf;
-  body.grounded = grounded;
-  const engine::physics::MoveResult r = engine::physics::MoveCharacter(track.solids(), body, move * dt, settings);
-  position = position + (r.position - body.position);
-  grounded = r.grounded;
-
-  const Vec3 target{lanes[static_cast<size_t>(lane)], position.y, position.z};
-  position = Vec3::MoveTowards(position, target, sideSpeed * dt);
+  MoveBy(move * dt, track);
+  // The sideways slide goes through the controller too: a roof edge caught while crossing
+  // from roof to roof is stepped onto, a flank stops it.
+  const float laneX = lanes[static_cast<size_t>(lane)];
+  const float to = engine::mathf::MoveTowards(position.x, laneX, sideSpeed * dt);
+  if (to != position.x) {
+    MoveBy({to - position.x, 0, 0}, track);
+    if (std::fabs(position.x - to) < 1e-4f) position.x = to;
+  }
   position.y = engine::mathf::Clamp(position.y, 0.0f, ceiling);
 
   if (jumped && grounded) {

@@ -62,6 +62,10 @@ struct RunnerModel {
 
   // Whether the runner would take the command now.
   bool Takes(BotCommand command) const;
+
+ private:
+  // The controller's move: slides along the solids, climbs ramps, knows the ground.
+  void MoveBy(engine::Vec3 delta, const TrackShape& track);
 };
 
 }  // namespace brisko::bot

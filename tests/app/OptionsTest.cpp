@@ -107,9 +107,11 @@ TEST(OptionsParse, SwitchesAndAFullCommandLine) {
   EXPECT_TRUE(Parse({"--help"}).opts.help);
 
   Parsed p = Parse({"--headless", "--verbose", "--scene", "1", "--seed=42", "--fixed-dt", "0.016", "--frames=600",
-                    "--script", "jump.txt", "--dump", "-", "--prefs=:memory:"});
+                    "--script", "jump.txt", "--dump", "-", "--prefs=:memory:", "--autoplay"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_TRUE(p.opts.headless);
+  EXPECT_TRUE(p.opts.autoplay);
+  EXPECT_FALSE(Parse({"--headless"}).opts.autoplay);
   EXPECT_TRUE(p.opts.verbose);
   EXPECT_FALSE(p.opts.help);
   EXPECT_EQ(p.opts.scene, 1);
@@ -231,6 +233,7 @@ TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
                            "--screenshot-dir",
                            "--test-blocks",
                            "--stats",
+                           "--autoplay",
                            "--ggtype",
                            "--region",
                            "--ads",

@@ -70,25 +70,38 @@ TEST(AutoplayBot, FindsThePressThatSavesTheRun) {
     BotCommand forbidden;  // never pressed
   };
   const Case cases[] = {
-      {"a small barricade in its lane is jumped", [](TrackShape& t) { Barigade(t, 1, 40, false); }, {1},
-       BotCommand::Jump, BotCommand::Left},
-      {"a large barricade is rolled under, taller than a jump", [](TrackShape& t) { Barigade(t, 1, 40, true); },
-       {1}, BotCommand::Roll, BotCommand::Left},
-      {"a train in its lane is passed in a side lane", [](TrackShape& t) { Train(t, 1, 50); }, {0, 2},
-       BotCommand::None, BotCommand::Roll},
+      {"a small barricade in its lane is jumped",
+       [](TrackShape& t) { Barigade(t, 1, 40, false); },
+       {1},
+       BotCommand::Jump,
+       BotCommand::Left},
+      {"a large barricade is rolled under, taller than a jump",
+       [](TrackShape& t) { Barigade(t, 1, 40, true); },
+       {1},
+       BotCommand::Roll,
+       BotCommand::Left},
+      {"a train in its lane is passed in a side lane",
+       [](TrackShape& t) { Train(t, 1, 50); },
+       {0, 2},
+       BotCommand::None,
+       BotCommand::Roll},
       {"trains in the centre and right leave the left lane",
        [](TrackShape& t) {
          Train(t, 1, 50);
          Train(t, 2, 45);
        },
-       {0}, BotCommand::Left, BotCommand::Right},
+       {0},
+       BotCommand::Left,
+       BotCommand::Right},
       {"barricades of both sizes across every lane",
        [](TrackShape& t) {
          Barigade(t, 0, 40, false);
          Barigade(t, 1, 40, true);
          Barigade(t, 2, 40, false);
        },
-       {0, 1, 2}, BotCommand::None, BotCommand::None},
+       {0, 1, 2},
+       BotCommand::None,
+       BotCommand::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The autoplay bot's picture of the runner, held against the runner itself: from one look
 // at the start, the picture must follow the real run frame by frame through lane changes,
-// jumps, rolls (in the air too), a ramp, a roof and the drop off its end.
+// jumps, rolls (in the air too), a ramp, a roof, a crossing to the next roof and the drop
+// off its end.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,16 +15,17 @@ using brisko::bot::BotCommand;
 
 namespace {
 
-class RampInTheLeftLane : public brisko::testing::RunScene {
+class RampsBesideACentreTrain : public brisko::testing::RunScene {
   void BeforeLoad() override {
     std::vector<BlockLayout> layouts;
     std::string error;
-    // The same ramp on both sides: whether the block is mirrored (a random draw) changes
-    // nothing for the runner's line.
-    ASSERT_TRUE(ParseBlockLayouts("SlantTrain,Train,Train,None,None,None,None,None,None | "
-                                  "None,None,None,None,None,None,None,None,None | "
-                                  "SlantTrain,Train,Train,None,None,None,None,None,None\n",
-                                  layouts, error))
+    // An empty block under the start, then the ramps' (the same either way round).
+    ASSERT_TRUE(
+        ParseBlockLayouts("None | None | None\n"
+                          "SlantTrain,Train,Train,None,None,None,None,None,None | "
+                          "None,None,Train,Train,None,None,None,None,None | "
+                          "SlantTrain,Train,Train,None,None,None,None,None,None\n",
+                          layouts, error))
         << error;
     content::SetTestBlockLayouts(std::move(layouts));
   }
@@ -40,7 +42,7 @@ engine::Key KeyOf(BotCommand c) {
 
 }  // namespace
 
-TEST_F(RampInTheLeftLane, ThePictureFollowsTheRunnerFrameByFrame) {
+TEST_F(RampsBesideACentreTrain, ThePictureFollowsTheRunnerFrameByFrame) {
   Seconds(0.5f);  // the start-up platforms
   StartRun();
   bot::TrackView view;
@@ -49,11 +51,11 @@ TEST_F(RampInTheLeftLane, ThePictureFollowsTheRunnerFrameByFrame) {
 
   // Frames after the start: the block's ramp begins 190 units on, in the left lane.
   const std::map<int, BotCommand> presses = {
-      {10, BotCommand::Jump},  {30, BotCommand::Roll},   {70, BotCommand::Jump},  {80, BotCommand::Roll},
-      {95, BotCommand::Right}, {100, BotCommand::Left},  {120, BotCommand::Roll}, {125, BotCommand::Left},
-      {150, BotCommand::Left}, {160, BotCommand::Right}, {163, BotCommand::Left}, {245, BotCommand::Jump},
-      {300, BotCommand::Roll}, {330, BotCommand::Jump},  {336, BotCommand::Roll}};
-  bool climbed = false, rolledInAir = false;
+      {10, BotCommand::Jump},   {30, BotCommand::Roll},   {70, BotCommand::Jump},  {80, BotCommand::Roll},
+      {95, BotCommand::Right},  {100, BotCommand::Left},  {120, BotCommand::Roll}, {125, BotCommand::Left},
+      {150, BotCommand::Left},  {160, BotCommand::Right}, {163, BotCommand::Left}, {245, BotCommand::Jump},
+      {290, BotCommand::Right}, {300, BotCommand::Roll},  {330, BotCommand::Jump}, {336, BotCommand::Roll}};
+  bool climbed = false, rolledInAir = false, crossed = false;
   for (int f = 1; f <= 420; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
     BotCommand c = BotCommand::None;
@@ -75,7 +77,9 @@ TEST_F(RampInTheLeftLane, ThePictureFollowsTheRunnerFrameByFrame) {
     ASSERT_FLOAT_EQ(model.gravity, runner().gravity);
     ASSERT_FALSE(model.dead);
     climbed = climbed || p.y > 8.9f;
+    crossed = crossed || (p.y > 8.9f && p.x > -0.5f);
   }
   EXPECT_TRUE(climbed);  // the line did go up the ramp and onto the roof
+  EXPECT_TRUE(crossed);  // and over to the centre lane's roof
   EXPECT_TRUE(rolledInAir);
 }
