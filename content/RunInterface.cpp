@@ -165,6 +165,13 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {30, 6}, 66);
   gui->highscoreText = record->gameObject();
 
+  engine::Text* notice = MakeText(canvas, "SaveNotice", "Progress cannot be saved", false);
+  Place(notice->gameObject(), kTop, {0, -262}, {470, 58});
+  AddImage(notice->gameObject(), sprites::kRow, {0.45f, 0.06f, 0.06f, 0.8f});
+  Style(notice, 24, kWhite, TextAnchor::MiddleCenter, kShadow);
+  notice->bestFit = true;
+  gui->saveNotice = notice;
+
   // The pause panel dims the run and takes every tap; its card holds the choices.
   GameObject* pausePanel = canvas->CreateChild("PausePanel", false);
   Place(pausePanel, kCentre, {}, {})->Stretch();

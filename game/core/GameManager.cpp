@@ -87,6 +87,7 @@ void GameManager::GameIsOver() {
     gui.CreditRun();
     save.Commit();
   }
+  gui.CheckSaving();
   gui.Invoke(&GamePlayGUI::ShowGameOverPopup, 1.0f);
 }
 

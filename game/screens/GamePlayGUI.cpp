@@ -41,6 +41,37 @@ void GamePlayGUI::Start() {
   speed_->StartAtNormalSpeed();
   scoreText->text = "0";
   coinText->text = "0";
+  CheckSaving();
+}
+
+namespace {
+// What the player is told when the store cannot keep what the game writes; null when all
+// is well. A full disk is the one trouble the player can mend, so it is named.
+const char* SaveNoticeText(bool writable, engine::PrefStore::Fault fault) {
+  using Fault = engine::PrefStore::Fault;
+  switch (fault) {
+    case Fault::DiskFull: return "Disk full: progress cannot be saved";
+    case Fault::InUse: return "The game is open twice: progress cannot be saved";
+    case Fault::None: return writable ? nullptr : "Progress cannot be saved";
+    default: return "Progress cannot be saved";
+  }
+}
+constexpr float kSaveNoticeSeconds = 4;
+}  // namespace
+
+void GamePlayGUI::CheckSaving() {
+  const char* text = SaveNoticeText(engine::PlayerPrefs::IsWritable(), engine::PlayerPrefs::LastFault());
+  if (!text || !saveNotice || text == noticeShown_) return;
+  noticeShown_ = text;
+  saveNotice->text = text;
+  saveNotice->gameObject()->SetActive(true);
+  StartCoroutine(HideSaveNotice(++noticeShows_));
+}
+
+engine::Sequence GamePlayGUI::HideSaveNotice(int show) {
+  // Real time: the notice goes also while the run is paused.
+  co_await engine::WaitForSecondsRealtime(kSaveNoticeSeconds);
+  if (show == noticeShows_) saveNotice->gameObject()->SetActive(false);
 }
 
 void GamePlayGUI::Update() {

@@ -39,6 +39,8 @@ class GamePlayGUI : public engine::Behaviour {
   engine::Ref<engine::GameObject> highscoreText;
   int highscore = 0;
   engine::Ref<engine::Leaderboard> pse;
+  // A short notice, shown when the store cannot keep the player's progress.
+  engine::Ref<engine::Text> saveNotice;
 
   void Awake() override { instance = this; }
   void Start() override;
@@ -58,6 +60,9 @@ class GamePlayGUI : public engine::Behaviour {
   void RestartButtonClicked();
   void MainMenuButtonClicked();
   engine::Sequence ShowHighscoreText();
+  // Shows the save notice when progress cannot be saved, once for each kind of trouble:
+  // at the start of the scene and after the run's bookkeeping.
+  void CheckSaving();
 
   bool isPaused() const;
 
@@ -66,6 +71,9 @@ class GamePlayGUI : public engine::Behaviour {
   int shownScore_ = -1;
   engine::Ref<GameSpeed> speed_;
   engine::AudioSource* tapSound_ = nullptr;
+  const char* noticeShown_ = nullptr;
+  int noticeShows_ = 0;
+  engine::Sequence HideSaveNotice(int show);
 };
 
 }  // namespace brisko
