@@ -215,10 +215,15 @@ void Toasts(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l) {
   float y = l.banner.height + p.u(16);
   for (int i = host.toastCount() - 1; i >= 0; --i) {
     const std::string& text = host.toasts()[static_cast<size_t>(i)].text;
-    const float w = std::min(l.screen.width - p.u(40), p.TextWidth(text, 21) + p.u(48));
+    // A long text gets a smaller size rather than running out of its pill (a toast has
+    // one line).
+    constexpr float kSize = 21, kSmallest = 11;
+    const float room = l.screen.width - p.u(88), wide = p.TextWidth(text, kSize);
+    const float size = wide > room && wide > 0 ? std::max(kSmallest, kSize * room / wide) : kSize;
+    const float w = std::min(l.screen.width - p.u(40), p.TextWidth(text, size) + p.u(48));
     const Rect r{(l.screen.width - w) / 2, y, w, p.u(52)};
     p.Sprite(content::sprites::kPanel, r, {0.12f, 0.12f, 0.13f, 0.88f});
-    p.Text(text, 21, kWhite, TextAnchor::MiddleCenter, r);
+    p.Text(text, size, kWhite, TextAnchor::MiddleCenter, r);
     y += r.height + p.u(10);
   }
 }
