@@ -1,5 +1,5 @@
 // Per-frame costs of the engine core: dispatching Update, the timed-call scheduler, finding
-// components, object churn (with its heap allocations) and a pool scan.
+// components, object churn (with its heap allocations), a pool scan and host messages.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -146,5 +146,29 @@ void BM_PoolScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_PoolScan)->Arg(64)->Arg(256)->Arg(1024);
+
+// Host messages pushed (as a host thread would) and delivered in frame step 1 through the
+// allow-list, a full frame's batch each iteration; "allocs_per_frame" after a warm-up must
+// stay at zero: the queue and the batch reuse their strings.
+void BM_HostMessages(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::World world;
+  world.CreateObject("Host Target")->AddComponent<Ticker>();
+  world.AllowHostMessages("Host Target", {"Tick"});
+  engine::HostMessageQueue& queue = world.hostMessages();
+  auto frame = [&] {
+    for (int i = 0; i < n; ++i) queue.Push("Host Target", "Tick");
+    world.Frame(1.0f / 60);
+  };
+  for (int i = 0; i < 64; ++i) frame();
+  const std::size_t before = allocation_counter::count;
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocation_counter::count - before) / static_cast<double>(state.iterations());
+  state.counters["ns_per_message"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HostMessages)->Arg(1)->Arg(static_cast<int>(engine::World::kHostMessagesPerFrame));
 
 }  // namespace
