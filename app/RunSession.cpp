@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
 #include "engine/host/RecorderHost.h"
+#include "engine/net/Downloads.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Button.h"
 #include "game/core/Game.h"
@@ -150,6 +151,13 @@ void RunSession::Start() {
     };
   }
   world_->SetHostBridge(host_.get());
+  // Headless and scripted runs take their pictures from the asset folder at the next
+  // frame and fetch nothing from the web, so that they replay frame for frame.
+  engine::Downloads::Settings downloads;
+  downloads.mode =
+      options_.headless || scripted_ ? engine::Downloads::Mode::NextFrame : engine::Downloads::Mode::Worker;
+  downloads.assetFolder = BRISKO_STREAMING_ASSETS_DIR;
+  engine::Downloads::Of(*world_).Configure(std::move(downloads));
   ADManager::launchRegion = options_.region == AdRegion::CN    ? gnhw::CN
                             : options_.region == AdRegion::APP ? gnhw::APP
                                                                : gnhw::EN;

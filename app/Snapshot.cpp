@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
 #include "engine/host/RecorderHost.h"
+#include "engine/net/Downloads.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/ObjectPoolingManager.h"
@@ -190,6 +191,22 @@ void AddMenuFields(Json& s) {
                {"signedIn", engine::Leaderboard::connected()}};
 }
 
+// The downloads that ended since the previous snapshot: source, outcome, bytes received
+// and, unless it went well, the reason.
+void AddDownloads(engine::World& world, Json& s) {
+  Json downloads = Json::array();
+  if (engine::Downloads* d = world.FindSystem<engine::Downloads>()) {
+    for (const engine::Downloads::Record& r : d->Unread()) {
+      Json entry = {{"source", r.source}, {"outcome", engine::OutcomeName(r.outcome)}, {"bytes", r.bytes}};
+      if (r.outcome != engine::DownloadOutcome::Ok) entry["reason"] = r.reason;
+      downloads.push_back(std::move(entry));
+    }
+    if (d->UnreadDropped() > 0) downloads.push_back({{"notKept", d->UnreadDropped()}});
+    d->MarkRead();
+  }
+  s["downloads"] = std::move(downloads);
+}
+
 }  // namespace
 
 Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNames, uint64_t& logCursor,
@@ -235,6 +252,7 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   s["counts"] = {
       {"objects", world.ObjectCount()}, {"timedCalls", world.PendingCalls()}, {"sequences", world.RunningSequences()}};
   AddPublisherFields(host, s);
+  AddDownloads(world, s);
   return s;
 }
 

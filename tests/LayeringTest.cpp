@@ -35,7 +35,7 @@ const std::set<std::string> kMotion = {"anim", "audio", "tween"};
 // What each layer may include of the engine, besides itself.
 const std::map<std::string, std::set<std::string>>& EngineReach() {
   static const std::set<std::string> kGameReach = {"core",        "math", "physics", "anim",  "audio", "tween",
-                                                   "gameservice", "ui",   "render",  "input", "host"};
+                                                   "gameservice", "ui",   "render",  "input", "host",  "net"};
   static const std::map<std::string, std::set<std::string>> reach = {
       {"math", {}},
       {"host", {}},
@@ -46,6 +46,7 @@ const std::map<std::string, std::set<std::string>>& EngineReach() {
       {"audio", {"core", "math", "anim", "audio", "tween"}},
       {"tween", {"core", "math", "anim", "audio", "tween"}},
       {"gameservice", {"core", "math"}},
+      {"net", {"core", "math", "host"}},
       {"ui", {"core", "math"}},
       {"render", {"core", "math", "ui"}},
       {"input", {"core", "math", "ui", "physics", "render"}},
@@ -69,7 +70,10 @@ const std::vector<Library>& Libraries() {
       {"OpenGL ES / EGL", std::regex(R"(^(GLES[0-9]*|EGL|KHR)/)"), {"render/gl", "platform", "bench", "tests"}},
       {"SQLite", std::regex(R"(^sqlite3)"), {"prefs", "tests"}},
       {"FreeType", std::regex(R"(^(ft2build|freetype))"), {"ui"}},
-      {"libpng", std::regex(R"(^png\.h)"), {"render", "tests"}},
+      {"libpng", std::regex(R"(^png\.h)"), {"render", "net", "tests"}},
+      {"libcurl", std::regex(R"(^curl/)"), {"net", "tests"}},
+      {"libjpeg-turbo", std::regex(R"(^(turbojpeg|jpeglib)\.h)"), {"net", "tests"}},
+      {"libwebp", std::regex(R"(^webp/)"), {"net", "tests"}},
       {"JNI", std::regex(R"(^jni\.h)"), {"host", "tests"}},
   };
   return libs;
