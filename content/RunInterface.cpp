@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/lang/TranslateObject.h"
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
 #include "game/screens/PowerUpDisplay.h"
@@ -170,6 +171,9 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   auto* gui = canvas->AddComponent<GamePlayGUI>();
   gui->scoreText = parts.scoreText;
   gui->coinText = parts.coinText;
+  // The run's screens are written in English; in Chinese display the whole canvas is
+  // translated once, hidden panels included.
+  canvas->AddComponent<TranslateObject>();
 
   // Slow time washes the scene in a cool blue; made first, it lies under every control.
   GameObject* slowTint = canvas->CreateChild("SlowTimeTint", false);
