@@ -111,7 +111,7 @@ void Ribbon(engine::Text* title, Color tint, Vec2 position, Vec2 size, int fontS
 void ResultRow(GameObject* popup, const char* prefix, const char* label, const char* icon, Color iconTint, float y) {
   std::string p = prefix;
   GameObject* row = popup->CreateChild(p + "Row");
-  Place(row, kCentre, {0, y}, {380, 78});
+  Place(row, kCentre, {0, y}, {380, 70});
   AddImage(row, sprites::kRow, {0.92f, 0.96f, 1.0f, 1});
   AddIcon(popup, (p + "Icon").c_str(), icon, kCentre, {-152, y}, 50, iconTint);
   engine::Text* t = MakeText(popup, (p + "Label").c_str(), label);
@@ -253,28 +253,47 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   AddImage(popup, sprites::kPanel, kWhite, true);
   auto* popupScript = popup->AddComponent<GameOverPopupScript>();
   Ribbon(MakeText(popup, "GameOverTitle", "Game over"), {1.0f, 0.55f, 0.16f, 1}, {0, 318}, {320, 90}, 44);
-  constexpr float kCoinsY = 196, kDistanceY = 106, kBestY = 16;
+  constexpr float kCoinsY = 222, kDistanceY = 144, kBestY = 66, kBestDistanceY = -12;
   ResultRow(popup, "Coins", "Coins", sprites::kIconCoin, kWhite, kCoinsY);
   ResultRow(popup, "Distance", "Distance", sprites::kIconPlay, {0.25f, 0.56f, 0.98f, 1}, kDistanceY);
   ResultRow(popup, "Best", "Best coins", sprites::kIconStar, kWhite, kBestY);
+  ResultRow(popup, "BestDistance", "Best distance", sprites::kIconPlay, {1.0f, 0.70f, 0.12f, 1}, kBestDistanceY);
   popupScript->coinsScore = MakeText(popup, "CoinsScore", "0");
   PlaceValue(popupScript->coinsScore.get(), kCoinsY);
   popupScript->distanceScore = MakeText(popup, "DistanceScore", "0");
   PlaceValue(popupScript->distanceScore.get(), kDistanceY);
   popupScript->highscore = MakeText(popup, "HighscoreValue", "0");
   PlaceValue(popupScript->highscore.get(), kBestY);
+  popupScript->bestDistance = MakeText(popup, "BestDistanceValue", "0");
+  PlaceValue(popupScript->bestDistance.get(), kBestDistanceY);
+  // A gold sticker on the distance row's edge when this run set the best distance.
+  engine::Text* newBest = MakeText(popup, "NewBestMark", "New best!", false);
+  Place(newBest->gameObject(), kCentre, {132, kDistanceY + 34}, {136, 38});
+  AddImage(newBest->gameObject(), sprites::kBadge, {1.0f, 0.80f, 0.22f, 1});
+  Style(newBest, 22, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
+  newBest->bestFit = true;
+  newBest->minFontSize = 14;
+  popupScript->newBestMark = newBest->gameObject();
   popupScript->scoreText = parts.scoreText;
   Dress(MakeButton(popup, "RestartButton", popupScript, "RestartButtonClicked", "Restart"), ButtonColor::Green, kCentre,
-        {0, -108}, {340, 96}, 40);
+        {0, -118}, {340, 96}, 40);
   Dress(MakeButton(popup, "MenuButton", popupScript, "MainMenuButtonClicked", "Menu"), ButtonColor::Blue, kCentre,
-        {-100, -220}, {190, 84}, 32);
+        {-100, -226}, {190, 84}, 32);
   gui->gameOverScreenPrefab = popup;
 
   GameObject* leaderboard = canvas->CreateChild("Leaderboard");
   auto* board = leaderboard->AddComponent<engine::Leaderboard>();
   gui->pse = board;
   Dress(MakeButton(popup, "LeaderboardButton", board, "SubmitScore", "Leaderboard"), ButtonColor::Orange, kCentre,
-        {100, -220}, {190, 84}, 26);
+        {100, -226}, {190, 84}, 26);
+  popupScript->leaderboard = board;
+  // At the foot of the card, under the buttons: what the leaderboard was sent.
+  engine::Text* sent = MakeText(popup, "LeaderboardNotice", "Score sent to the leaderboard", false);
+  Place(sent->gameObject(), kCentre, {0, -294}, {400, 34});
+  Style(sent, 22, kSoftInk, TextAnchor::MiddleCenter);
+  sent->bestFit = true;
+  sent->minFontSize = 14;
+  popupScript->submittedNotice = sent;
 }
 
 engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,

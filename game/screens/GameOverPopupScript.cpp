@@ -1,5 +1,6 @@
 #include "game/screens/GameOverPopupScript.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/World.h"
@@ -18,6 +19,18 @@ void GameOverPopupScript::Start() {
   coinsScore->text = std::to_string(gui.coinsCollected);
   distanceScore->text = std::to_string(gui.score);
   highscore->text = std::to_string(gui.highscore);
+  // The run manager has already folded this run into the best.
+  if (bestDistance) bestDistance->text = std::to_string(std::max(Game::bestScore, gui.score));
+  if (newBestMark) newBestMark->SetActive(gui.score > gui.bestDistanceBefore);
+  if (submittedNotice) submittedNotice->gameObject()->SetActive(false);
+  if (leaderboard) submissionsShown_ = leaderboard->submissions();
+}
+
+void GameOverPopupScript::Update() {
+  if (!leaderboard || !submittedNotice || leaderboard->submissions() == submissionsShown_) return;
+  submissionsShown_ = leaderboard->submissions();
+  submittedNotice->text = "Score " + std::to_string(leaderboard->scoreToSubmit) + " sent to the leaderboard";
+  submittedNotice->gameObject()->SetActive(true);
 }
 
 void GameOverPopupScript::RestartButtonClicked() {

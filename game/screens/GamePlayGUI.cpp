@@ -32,6 +32,7 @@ using engine::PlayerPrefs::SetInt;
 
 void GamePlayGUI::Start() {
   highscore = GetInt(prefkeys::kHighscore, 0);
+  bestDistanceBefore = Game::bestScore;
   speed_ = GameSpeed::instance;
   tapSound_ = FindOnObject<engine::AudioSource>(*this, names::kButtonTapSound);
   ready_ = Require(*this, speed_, "game speed") && Require(*this, PlayerScript::instance, "runner") &&

@@ -38,6 +38,8 @@ class GamePlayGUI : public engine::Behaviour {
   engine::Ref<engine::GameObject> tapToStart, tapToStart1;
   engine::Ref<engine::GameObject> highscoreText;
   int highscore = 0;
+  // The best distance as the scene started, before this run could raise it.
+  int bestDistanceBefore = 0;
   engine::Ref<engine::Leaderboard> pse;
   // A short notice, shown when the store cannot keep the player's progress.
   engine::Ref<engine::Text> saveNotice;

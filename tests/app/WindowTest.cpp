@@ -488,6 +488,28 @@ TEST_F(WindowPictures, APowerUpShowsItsIconAndBarAndSlowTimeTintsTheScene) {
   EXPECT_GT(after.b - after.r, before.b - before.r + 8);
 }
 
+TEST_F(WindowPictures, TheGameOverPopupShowsTheBestDistanceAndANewBestOnAFirstRun) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // The run dies on a train in its lane; the popup is up a second later.
+  fs::path blocks =
+      Write("best-blocks.txt",
+            "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+            "| None,None,None,None,None,None,None,None,None\n");
+  fs::path script = Write("best.txt", "0.2 down 270 300\n0.25 up 270 300\n4.0 key K\n");
+  fs::path shots = dir / "best";
+  RunResult r = RunOffscreen(std::string(kFixed) + "--frames 260 --test-blocks " + blocks.string() +
+                             " --screenshot-dir " + shots.string() + " --script " + script.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::optional<Picture> p = ReadPng(shots / "Screenshot1.png");
+  ASSERT_TRUE(p);
+  auto gold = [](const uint8_t* c) { return c[0] > 200 && c[1] > 160 && c[2] < 120; };
+  auto ink = [](const uint8_t* c) { return c[0] < 90 && c[1] < 90 && c[2] < 120; };
+  EXPECT_GT(Share(*p, 0.64, 0.305, 0.85, 0.335, gold), 0.3) << "no new-best sticker by the distance";
+  // The best distance's digits, dark on its row at the foot of the results.
+  EXPECT_GT(Share(*p, 0.73, 0.5, 0.84, 0.54, ink), 0.05) << "no best distance value";
+  EXPECT_LT(Share(*p, 0.45, 0.5, 0.6, 0.54, ink), 0.01) << "the middle of the row is label space, not digits";
+}
+
 namespace {
 
 // The menu's ribbons, buttons and padlock.
