@@ -76,7 +76,11 @@ void Autoplay::Play(engine::World& world, double realDt) {
   const double clamped = std::min(realDt, static_cast<double>(engine::TimeState::kMaximumDeltaTime));
   recentDts_[recentNext_++ % recentDts_.size()] = clamped;
   const double longest = *std::max_element(recentDts_.begin(), recentDts_.end());
-  const float dt = static_cast<float>(longest) * world.time().timeScale;
+  // And at the speed slow time gives back when it ends: a plan that waits for its last
+  // frame at the lowered speed would find that frame gone once the speed comes back.
+  float scale = world.time().timeScale;
+  if (powers->UsingSlowTimePowerup) scale = std::max(scale, powers->currentTimeScale);
+  const float dt = static_cast<float>(longest) * scale;
 
   last_ = bot::BotCommand::None;
   if (!bot_.ChoosesNext(dt) || !view_.Look(world, kSeenBehind, kSeenAhead)) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -46,7 +47,6 @@
 namespace {
 
 double gFrameSeconds = 1.0 / 60;
-constexpr long kFramesPerMinute = 3600;
 // How often the run is looked over for what it met: often enough that no block or
 // obstacle is laid and retired between two looks.
 constexpr long kSurveyEvery = 30;
@@ -77,11 +77,20 @@ std::string Stage(float scale) {
   return text;
 }
 
+// The speed-up stage of the run (1, 1.1, 1.3 or 1.5), whether or not slow time lowers it.
+std::string SpeedStage() {
+  const brisko::PlayerPowerManager* p = brisko::PlayerPowerManager::instance.get();
+  if (p && p->UsingSlowTimePowerup) return Stage(p->currentTimeScale);
+  const engine::World* w = engine::World::Current();
+  return Stage(w ? w->time().timeScale : 1);
+}
+
 // What one run met and how it ended, written by the child process as lines of text.
 struct Tally {
   std::map<std::string, long> blocks;  // "name|orientation"
   std::map<std::string, long> kinds;
   std::map<std::string, double> stageSeconds;
+  std::map<std::string, long> passed;  // name|orientation|speed stage
   std::vector<std::string> deaths;
   double seconds = 0;
   long frames = 0;
@@ -119,16 +128,29 @@ class Survey {
         }
       }
     }
+    // The block the runner is in, counted once at the speed stage it is run through.
+    if (PlayerScript* r = PlayerScript::instance.get(); r && BlockManager::instance) {
+      const float z = r->transform().position().z;
+      if (engine::GameObject* all = BlockManager::instance->blockContainer.get())
+        for (engine::GameObject* b : all->children()) {
+          auto* script = b->GetComponent<BlockScript>();
+          const float z0 = b->transform().position().z;
+          if (!b->activeSelf() || !script || z < z0 + BlockScript::initialTrainGap || z >= z0 + 200) continue;
+          if (!passedSeen_.insert({b->Id().id, z0}).second) continue;
+          ++t.passed[b->name() + "|" + Orientation(*script, authored_, b->name()) + "|" + SpeedStage()];
+        }
+    }
     // Old keys can go once their z is far behind the runner.
     if (PlayerScript* r = PlayerScript::instance.get()) {
       const float behind = r->transform().position().z - 2000;
-      for (auto* set : {&blocksSeen_, &obstaclesSeen_})
+      for (auto* set : {&blocksSeen_, &obstaclesSeen_, &passedSeen_})
         for (auto it = set->begin(); it != set->end();) it = it->second < behind ? set->erase(it) : std::next(it);
     }
   }
   void SceneLoaded() {
     blocksSeen_.clear();
     obstaclesSeen_.clear();
+    passedSeen_.clear();
   }
 
   // Where the runner died, as a line.
@@ -164,7 +186,7 @@ class Survey {
 
  private:
   const std::vector<brisko::BlockLayout>& authored_;
-  std::set<std::pair<uint64_t, float>> blocksSeen_, obstaclesSeen_;
+  std::set<std::pair<uint64_t, float>> blocksSeen_, obstaclesSeen_, passedSeen_;
 };
 
 void PlayOne(int scene, uint64_t seed, double minutes, Tally& t) {
@@ -215,6 +237,7 @@ void Write(const Tally& t, std::FILE* f) {
   for (const auto& [k, n] : t.blocks) std::fprintf(f, "block\t%s\t%ld\n", k.c_str(), n);
   for (const auto& [k, n] : t.kinds) std::fprintf(f, "kind\t%s\t%ld\n", k.c_str(), n);
   for (const auto& [k, s] : t.stageSeconds) std::fprintf(f, "stage\t%s\t%.6f\n", k.c_str(), s);
+  for (const auto& [k, n] : t.passed) std::fprintf(f, "passed\t%s\t%ld\n", k.c_str(), n);
   for (const std::string& d : t.deaths) std::fprintf(f, "death\t%s\n", d.c_str());
   std::fprintf(f, "seconds\t%.6f\nframes\t%ld\nbot\t%llu\nwall\t%.6f\n", t.seconds, t.frames, t.botFrames,
                t.wallSeconds);
@@ -232,12 +255,13 @@ void Merge(const std::string& path, Tally& all) {
       all.deaths.push_back(key);
       continue;
     }
-    if (what == "block" || what == "kind" || what == "stage") std::getline(l, key, '\t');
+    if (what == "block" || what == "kind" || what == "stage" || what == "passed") std::getline(l, key, '\t');
     double value = 0;
     l >> value;
     if (what == "block") all.blocks[key] += static_cast<long>(value);
     if (what == "kind") all.kinds[key] += static_cast<long>(value);
     if (what == "stage") all.stageSeconds[key] += value;
+    if (what == "passed") all.passed[key] += static_cast<long>(value);
     if (what == "seconds") all.seconds += value;
     if (what == "frames") all.frames += static_cast<long>(value);
     if (what == "bot") all.botFrames += static_cast<unsigned long long>(value);
@@ -374,6 +398,27 @@ int main(int argc, char** argv) {
       }
       if (symmetric) break;
     }
+  }
+  // Every layout and orientation run through at every speed stage.
+  std::map<std::string, std::pair<long, std::string>> fewest;  // stage: fewest passes, of what
+  std::map<std::string, int> combos;
+  for (const auto& [k, n] : all.passed) {
+    const size_t bar = k.rfind('|');
+    const std::string stage = k.substr(bar + 1), what = k.substr(0, bar);
+    if (what.rfind("first|", 0) == 0) continue;
+    ++combos[stage];
+    auto [it, fresh] = fewest.try_emplace(stage, n, what);
+    if (!fresh && n < it->second.first) it->second = {n, what};
+  }
+  int wanted = 0;
+  for (const brisko::BlockLayout& l : authored)
+    if (l.name != "first") wanted += l.lanes[0] == l.lanes[2] ? 1 : 2;
+  for (const char* stage : {"1", "1.1", "1.3", "1.5"}) {
+    const auto it = fewest.find(stage);
+    std::string what = it == fewest.end() ? "" : it->second.second;
+    std::replace(what.begin(), what.end(), '|', ' ');
+    std::printf("autoplay_bench: speed stage %s: %d of %d layout orientations run through, the fewest %ld times (%s)\n",
+                stage, combos[stage], wanted, it == fewest.end() ? 0L : it->second.first, what.c_str());
   }
   std::printf("autoplay_bench: obstacles met:");
   for (const auto& [k, n] : all.kinds) std::printf(" %s %ld,", k.c_str(), n);

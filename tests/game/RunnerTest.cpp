@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "engine/audio/AudioBackend.h"
 #include "game/track/BlockLayout.h"
 #include "tests/game/RunSceneFixture.h"
 
@@ -322,4 +326,61 @@ TEST_F(RampThenTrain, AStepASideZoneSendsBackMakesNoSoundAnAcceptedOneSoundsAtOn
       Seconds(0.3f);
     }
   }
+}
+
+namespace {
+// A sound back end whose voices play until stopped, so that a stop can be seen.
+class HeldVoices final : public engine::AudioBackend {
+ public:
+  int Play(std::string_view clip, float, bool) override {
+    playing.insert_or_assign(next, std::string(clip));
+    return next++;
+  }
+  void Stop(int voice) override {
+    if (auto it = playing.find(voice); it != playing.end()) {
+      stopped.push_back(it->second);
+      playing.erase(it);
+    }
+  }
+  void SetVolume(int, float) override {}
+  bool IsPlaying(int voice) const override { return playing.count(voice) != 0; }
+  void Vibrate() override {}
+
+  std::map<int, std::string> playing;
+  std::vector<std::string> stopped;
+  int next = 1;
+};
+}  // namespace
+
+TEST_F(RunScene, AStepSentBackThatTheLookAheadMissedIsSilencedAtTheBounce) {
+  HeldVoices sound;
+  engine::SetAudioBackend(&sound);
+  struct Restore {
+    ~Restore() { engine::SetAudioBackend(nullptr); }
+  } restore;
+  // A low wall's side zone, out of sight from the roof the step starts on: the runner
+  // drops off the roof's end into it, so its sound starts and is cut at the bounce.
+  engine::GameObject* roof = world.CreateObject("Roof");
+  auto* box = roof->AddComponent<engine::Collider>();
+  box->center = {0, 1, 20};
+  box->size = {4, 2, 40};
+  engine::GameObject* side = world.CreateObject("Low Wall Side");
+  side->SetTag("Side Collider");
+  side->SetActive(false);  // a collider takes its kind when it becomes active
+  auto* zone = side->AddComponent<engine::Collider>();
+  zone->isTrigger = true;
+  zone->center = {lane(1) - 4, 0.5f, 60};
+  zone->size = {5, 1, 40};
+  side->SetActive(true);
+  runner().transform().SetPosition({0, 2.05f, 1});
+  StartRun();
+  ASSERT_TRUE(RunUntil([&] { return runnerPos().z > 36; }, 2.0f));
+  Key(Key::Left);
+  Frame();
+  EXPECT_EQ(std::count(sound.stopped.begin(), sound.stopped.end(), "jump"), 0);
+  bool stepSounds = false;
+  for (const auto& [voice, clip] : sound.playing) stepSounds = stepSounds || clip == "jump";
+  EXPECT_TRUE(stepSounds);  // the way looked clear
+  EXPECT_TRUE(RunUntil([&] { return runner().currentLane == 1; }, 1.0f));
+  EXPECT_EQ(std::count(sound.stopped.begin(), sound.stopped.end(), "jump"), 1);
 }

@@ -24,6 +24,15 @@ struct ThreadAttachment {
 };
 thread_local ThreadAttachment tAttachment;
 
+// Android's jni.h takes JNIEnv** where the JDK's takes void**.
+template <typename Vm>
+jint AttachThread(Vm* vm, JNIEnv** env) {
+  if constexpr (requires { vm->AttachCurrentThread(env, nullptr); })
+    return vm->AttachCurrentThread(env, nullptr);
+  else
+    return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
+}
+
 // Reads at most `maxUnits` UTF-16 units of `s` (one more when that would split a pair)
 // and converts them; false when `s` is null or cannot be read (the exception is left
 // pending for the caller).
@@ -183,7 +192,7 @@ JNIEnv* JniHost::Env(std::string& error) {
   const jint got = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
   if (got == JNI_OK) return env;
   if (got == JNI_EDETACHED) {
-    if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK) {
+    if (AttachThread(vm_, &env) == JNI_OK) {
       tAttachment.vm = vm_;
       return env;
     }

@@ -491,7 +491,8 @@ TEST(ADManagerLife, AManagerWithoutItsAdCanvasSaysSoAndAsksForNoBanner) {
   world.CreateObject("ADManager")->AddComponent<ADManager>();
   world.Frame(kFrame);
   EXPECT_EQ(engine::GlobalLog().ErrorCount(), 1u);
-  EXPECT_TRUE(engine::GlobalLog().Back().text.find("Canvas_AD") != std::string::npos) << engine::GlobalLog().Back().text;
+  EXPECT_TRUE(engine::GlobalLog().Back().text.find("Canvas_AD") != std::string::npos)
+      << engine::GlobalLog().Back().text;
   for (const auto& c : host.Unread()) EXPECT_TRUE(c.query) << c.operation;
   world.SetHostBridge(nullptr);
 }
