@@ -188,14 +188,17 @@ void MainMenuScreen::InstantiateSnowBall() {
 engine::Sequence MainMenuScreen::SnowBallAnimation1st() {
   co_await engine::WaitForSeconds{kFirstSnowBall};
   InstantiateSnowBall();
-  StartCoroutine(SnowBallAnimationLoop());
+  StartSnowBallLoop();
 }
 
 engine::Sequence MainMenuScreen::SnowBallAnimationLoop() {
   co_await engine::WaitForSeconds{kSnowBallEvery};
-  StartCoroutine(SnowBallAnimationLoop());
+  StartSnowBallLoop();
   InstantiateSnowBall();
 }
+
+// Each loop starts the next as a sequence of its own, so the chain never nests.
+void MainMenuScreen::StartSnowBallLoop() { StartCoroutine(SnowBallAnimationLoop()); }
 
 // --- Offers ----------------------------------------------------------------------------------
 

@@ -103,6 +103,7 @@ class MainMenuScreen : public engine::Behaviour {
 
  private:
   void PlayTap();
+  void StartSnowBallLoop();
   // Steps a carousel by +1 or -1, wrapping, and shows the new entry's lock state.
   void Step(std::vector<engine::Ref<engine::GameObject>>& list, int& index, int by, bool character);
   void ShowLock(bool character, bool unlocked);

@@ -56,8 +56,9 @@ TEST_F(Roster, EveryRunSceneIsItsMapsAndCanRunEveryCharacter) {
       SCOPED_TRACE("map " + std::to_string(map) + ", character " + std::to_string(character));
       engine::MemoryPrefStore store;
       store.SetInt(std::string(prefkeys::kCurrentCharacter), character);
-      engine::World world{{1, &store}};
+      // The host outlives the world, which detaches from it as it goes.
       engine::RecorderHost host;
+      engine::World world{{1, &store}};
       host.SetAnswer("getGGtype", 0);
       world.SetHostBridge(&host);
       world.SetSceneList(content::BuildSceneList());
