@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/Roster.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -353,15 +355,17 @@ bool RunnerOrange(const uint8_t* c) { return c[0] > 170 && c[1] > 50 && c[1] < 1
 class WindowPictures : public WindowTest {
  protected:
   // A run on one known block: a train in the centre lane, 30 units ahead of the runner.
-  std::optional<Picture> Shot(const std::string& name, const std::string& extraScript) {
+  std::optional<Picture> Shot(const std::string& name, const std::string& extraScript, int scene = 1) {
+    std::string flags = kFixed;
+    flags.replace(flags.find("--scene 1"), 9, "--scene " + std::to_string(scene));
     fs::path blocks =
         Write("blocks.txt",
               "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
               "| None,None,None,None,None,None,None,None,None\n");
     fs::path script = Write(name + ".txt", "0.2 down 270 300\n0.25 up 270 300\n" + extraScript + "0.6 key K\n");
     fs::path shots = dir / name;
-    RunResult r = RunOffscreen(std::string(kFixed) + "--frames 40 --test-blocks " + blocks.string() +
-                               " --screenshot-dir " + shots.string() + " --script " + script.string());
+    RunResult r = RunOffscreen(flags + "--frames 40 --test-blocks " + blocks.string() + " --screenshot-dir " +
+                               shots.string() + " --script " + script.string());
     EXPECT_EQ(r.status, 0) << r.err;
     return ReadPng(shots / "Screenshot1.png");
   }
@@ -385,6 +389,57 @@ TEST_F(WindowPictures, TheRunShowsSkyTrackTrainAndScore) {
   double white =
       Share(*p, 0.08, 0.07, 0.35, 0.16, [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
   EXPECT_GT(white, 0.02);
+}
+
+// The canyon's run has its own warm, dusty sky where the city's is blue, over the same
+// track, train and score.
+TEST_F(WindowPictures, TheCanyonRunShowsItsOwnSkyTrackTrainAndScore) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> city = Shot("city", "");
+  std::optional<Picture> p = Shot("canyon", "", brisko::content::RunSceneIndex(2));
+  ASSERT_TRUE(p && city);
+  Rgb sky = p->Mean(0.3, 0.0, 0.7, 0.06);
+  Rgb citySky = city->Mean(0.3, 0.0, 0.7, 0.06);
+  EXPECT_GT(sky.r + sky.g + sky.b, 400) << "the top of the picture is open sky";
+  EXPECT_GT(sky.r, sky.b) << "a warm sky";
+  EXPECT_GT(citySky.b - citySky.r, sky.b - sky.r + 60) << "not the city's";
+  Rgb track = p->Mean(0.35, 0.85, 0.65, 0.98);
+  EXPECT_LT(track.b, track.r - 40) << "the lower middle is the sandy track, not sky";
+  double livery = Share(*p, 0.35, 0.4, 0.65, 0.6, [](const uint8_t* c) {
+    return (c[0] > c[1] + 60 && c[0] > c[2] + 60) || (c[1] > c[0] + 30 && c[1] > c[2] + 30);
+  });
+  EXPECT_GT(livery, 0.3) << "the train fills the middle";
+  double white =
+      Share(*p, 0.08, 0.07, 0.35, 0.16, [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; });
+  EXPECT_GT(white, 0.02) << "the score in the top left";
+}
+
+// Each runner on the menu's turntable, stepped through with the carousel's arrow: no two
+// wear the same colours.
+TEST_F(WindowPictures, EveryRunnerOnTheMenuTurntableLooksItsOwn) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::string script = "3.3 click PlayButton\n3.6 key K\n";
+  for (int i = 1; i < brisko::content::kCharacterCount; ++i) {
+    const double t = 3.6 + 0.4 * i;
+    script += std::to_string(t - 0.3) + " click NextCharacterButton\n" + std::to_string(t) + " key K\n";
+  }
+  fs::path shots = dir / "runners";
+  RunResult r = RunOffscreen("--scene 0 --fixed-dt 0.0166667 --seed 1 --prefs :memory: --seconds " +
+                             std::to_string(4 + 0.4 * brisko::content::kCharacterCount) + " --screenshot-dir " +
+                             shots.string() + " --script " + Write("runners.txt", script).string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<Rgb> chests;
+  for (int i = 1; i <= brisko::content::kCharacterCount; ++i) {
+    std::optional<Picture> p = ReadPng(shots / ("Screenshot" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(p) << "screenshot " << i;
+    chests.push_back(p->Mean(0.42, 0.30, 0.58, 0.38));  // the runner's chest, above the lock mark
+  }
+  for (size_t a = 0; a < chests.size(); ++a)
+    for (size_t b = a + 1; b < chests.size(); ++b) {
+      const double d = std::abs(chests[a].r - chests[b].r) + std::abs(chests[a].g - chests[b].g) +
+                       std::abs(chests[a].b - chests[b].b);
+      EXPECT_GT(d, 60) << "runners " << a << " and " << b;
+    }
 }
 
 TEST_F(WindowPictures, TheSameSeedGivesTheSamePicture) {
