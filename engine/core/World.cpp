@@ -49,7 +49,7 @@ World::~World() {
   for (int round = 0; round < 4 && !objects_.roots().empty(); ++round) objects_.DestroyRoots(false);
   sequences_.DestroyAll();
   // Last: OnDestroy hooks may still have called the host.
-  hostBridge_->AttachMessages(nullptr);
+  ReleaseBridge();
   gCurrent = previous_;
 }
 
@@ -316,9 +316,25 @@ bool World::DeliverMessage(std::string_view target, std::string_view method, con
 void World::SetHostBridge(HostBridge* bridge) {
   HostBridge* next = bridge ? bridge : &NoHostBridge::Instance();
   if (next == hostBridge_) return;
-  hostBridge_->AttachMessages(nullptr);
+  ENGINE_ASSERT(next == &NoHostBridge::Instance() || next->owner() == nullptr,
+                "This host bridge is installed in another world. Did you mean one bridge per world?");
+  ReleaseBridge();
   hostBridge_ = next;
+  // The shared no-host bridge outlives every world and has no owner.
+  if (next != &NoHostBridge::Instance()) next->SetOwner(this);
   hostBridge_->AttachMessages(&hostMessages_);
+}
+
+void World::ReleaseBridge() {
+  hostBridge_->AttachMessages(nullptr);
+  if (hostBridge_ != &NoHostBridge::Instance()) hostBridge_->SetOwner(nullptr);
+  hostBridge_ = &NoHostBridge::Instance();
+}
+
+void World::ForgetBridge(HostBridge& bridge) {
+  // The bridge is being destroyed: it is never called again. Whatever it pushed last lands in
+  // this world's queue, which lives on.
+  if (&bridge == hostBridge_) hostBridge_ = &NoHostBridge::Instance();
 }
 
 void World::AllowHostMessages(std::string_view target, std::span<const std::string_view> operations) {

@@ -34,7 +34,7 @@ namespace engine {
 
 class PrefStore;
 
-class World {
+class World : private HostBridgeOwner {
  public:
   struct Options {
     uint64_t seed = 0;
@@ -193,6 +193,10 @@ class World {
   std::function<void(const char* step)> onFrameStep;
 
  private:
+  // The installed bridge lets go of the queue and of this world; the world has no host after.
+  void ReleaseBridge();
+  void ForgetBridge(HostBridge& bridge) override;
+
   friend class GameObject;
   friend class Component;
   friend class Transform;

@@ -17,9 +17,31 @@ class HostMessageQueue;
 // bridge's to replace, never to abort on).
 using HostArg = std::variant<int, std::string>;
 
+class HostBridge;
+
+// Whoever has a bridge installed (the world): told when the bridge is destroyed first, so
+// that it is never called again, whatever order the two are torn down in.
+class HostBridgeOwner {
+ public:
+  virtual void ForgetBridge(HostBridge& bridge) = 0;
+
+ protected:
+  ~HostBridgeOwner() = default;
+};
+
 class HostBridge {
  public:
-  virtual ~HostBridge() = default;
+  HostBridge() = default;
+  // A copy is not installed anywhere.
+  HostBridge(const HostBridge&) {}
+  HostBridge& operator=(const HostBridge&) { return *this; }
+  virtual ~HostBridge() {
+    if (owner_) owner_->ForgetBridge(*this);
+  }
+
+  // Set by the owner as it installs or removes the bridge; one owner at a time.
+  void SetOwner(HostBridgeOwner* owner) { owner_ = owner; }
+  HostBridgeOwner* owner() const { return owner_; }
 
   // Calls static operation `operation` of host class `hostClass` with `args` in order.
   // false with `error` set (no host, missing class or operation, a thrown host exception,
@@ -40,6 +62,9 @@ class HostBridge {
   // touch the old queue again; a bridge that sends from other threads makes that hand-over
   // safe against them.
   virtual void AttachMessages(HostMessageQueue* queue) { (void)queue; }
+
+ private:
+  HostBridgeOwner* owner_ = nullptr;
 };
 
 }  // namespace engine

@@ -245,6 +245,20 @@ TEST_F(HostBridgeTest, TheBridgeTicksOnceAFrameBeforeDeliveryAndLetsGoWhenReplac
   EXPECT_EQ(ticking.queue, nullptr);
 }
 
+TEST(HostBridgeOwnership, ABridgeDestroyedBeforeItsWorldLeavesTheWorldWithNoHost) {
+  World world;
+  {
+    RecorderHost host;
+    world.SetHostBridge(&host);
+    EXPECT_EQ(&world.hostBridge(), &host);
+  }
+  int answer = 0;
+  std::string error;
+  EXPECT_FALSE(world.hostBridge().QueryInt("getGGtype", answer, error));
+  EXPECT_EQ(error, "no host");
+  world.Frame(1.0f / 60);
+}
+
 TEST(RecorderHost, RecordsCallsAndQueriesInOrderAndAnswersFromSettings) {
   RecorderHost host;
   host.SetAnswer("getGGtype", 1);
