@@ -13,6 +13,7 @@
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/ObjectPoolingManager.h"
+#include "game/lang/LanguageManager.h"
 #include "game/publisher/ADManager.h"
 #include "game/publisher/HostNames.h"
 #include "game/runner/PlayerPowerManager.h"
@@ -167,6 +168,20 @@ void AddPublisherFields(engine::RecorderHost* host, Json& s) {
   }
 }
 
+// The display language, the language the screens are written in (1 Chinese, 2 English)
+// and how many texts the last translation changed.
+void AddLanguageField(Json& s) {
+  LanguageManager* lang = LanguageManager::_instance.get();
+  if (!lang) {
+    s["language"] = nullptr;
+    return;
+  }
+  ADManager* ads = ADManager::_instance.get();
+  s["language"] = {{"display", ads && ads->isGuoNei ? LanguageManager::kChinese : LanguageManager::kEnglish},
+                   {"authored", LanguageManager::changeType},
+                   {"changed", lang->lastChangedTexts()}};
+}
+
 // The main menu's state, present only while the menu runs (run recordings never see it).
 void AddMenuFields(Json& s) {
   MainMenuScreen* menu = MainMenuScreen::instance.get();
@@ -252,6 +267,7 @@ Json MakeSnapshot(engine::World& world, const std::vector<std::string>& objectNa
   s["counts"] = {
       {"objects", world.ObjectCount()}, {"timedCalls", world.PendingCalls()}, {"sequences", world.RunningSequences()}};
   AddPublisherFields(host, s);
+  AddLanguageField(s);
   AddDownloads(world, s);
   return s;
 }

@@ -20,6 +20,7 @@
 #include "game/core/GameSpeed.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/Tags.h"
+#include "game/lang/TranslateObject.h"
 #include "game/screens/CaptureScreen.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MenuKeys.h"
@@ -269,12 +270,15 @@ void BuildMainMenuScene(engine::World& world) {
   AddImage(cover, nullptr, {0.16f, 0.42f, 0.86f, 1}, true);
   Ribbon(loading, "LoadingTitle", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 120}, {440, 130}, 64);
   Label(loading, "LoadingText", "Loading...", kCentre, {0, -40}, {360, 60}, 34);
+  loading->AddComponent<TranslateObject>();
   menu->loading = loading;
 
   // --- The interface. --------------------------------------------------------------------
   GameObject* canvas = world.CreateObject(names::kCanvas, false);
   canvas->AddComponent<engine::Canvas>()->screenMatchMode = engine::ScreenMatchMode::Expand;
   menu->canvasUI = canvas;
+  // Translated once, every panel with it, when the interface first shows.
+  canvas->AddComponent<TranslateObject>();
 
   // The balance, in the top left on every panel.
   GameObject* coins = canvas->CreateChild("CoinBalance");

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/lang/TranslateObject.h"
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
 
@@ -136,6 +137,9 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   auto* gui = canvas->AddComponent<GamePlayGUI>();
   gui->scoreText = parts.scoreText;
   gui->coinText = parts.coinText;
+  // The run's screens are written in English; in Chinese display the whole canvas is
+  // translated once, hidden panels included.
+  canvas->AddComponent<TranslateObject>();
 
   engine::Button* pause = Dress(MakeButton(canvas, "PauseButton", gui, "PauseGame", "II"), ButtonColor::Blue, kTopRight,
                                 {-18, -18}, {84, 84}, 34);

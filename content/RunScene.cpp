@@ -24,6 +24,7 @@
 #include "game/core/SceneObjectNames.h"
 #include "game/core/SoundFxManager.h"
 #include "game/core/Tags.h"
+#include "game/lang/TranslateObject.h"
 #include "game/runner/CameraEffects.h"
 #include "game/runner/CameraFollowScript.h"
 #include "game/runner/PlayerAnimationController.h"
@@ -199,6 +200,7 @@ void BuildRunScene(engine::World& world, int map) {
   MakeButton(pauseScreen, "PauseScreenResume", screen, "ResumeButtonClicked", "Resume");
   MakeButton(pauseScreen, "PauseScreenRestart", screen, "RestartButtonClicked", "Restart");
   MakeButton(pauseScreen, "PauseScreenMenu", screen, "MainMenuButtonClicked", "Menu");
+  pauseScreen->AddComponent<TranslateObject>();
 }
 
 }  // namespace brisko::content

@@ -46,10 +46,13 @@ void LanguageManager::Awake() {
 
   int answer = 0;
   std::string error;
+  // The answer is replaced at the first language query, so a host without one costs
+  // nothing: a note, not an error.
   if (world().hostBridge().QueryInt(host::kGetLanguageType, answer, error))
     languagType = answer;
   else
-    engine::Debug::LogError("LanguageManager: host query " + std::string(host::kGetLanguageType) + " failed: " + error);
+    engine::Debug::Log("LanguageManager: no host answer to " + std::string(host::kGetLanguageType) + " (" + error +
+                       "); the region decides");
 
   for (std::string_view folder : kSpriteFolders) {
     spriteArr = engine::LoadAllSprites(folder);

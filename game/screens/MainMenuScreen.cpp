@@ -11,6 +11,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/Require.h"
 #include "game/core/SceneObjectNames.h"
+#include "game/lang/LanguageManager.h"
 
 namespace brisko {
 
@@ -171,7 +172,10 @@ engine::Sequence MainMenuScreen::LoginGooglePlayGames() {
 }
 
 void MainMenuScreen::ShowSignIn() {
-  if (signInText) signInText->text = engine::Leaderboard::connected() ? "Signed in" : "Not signed in";
+  if (!signInText) return;
+  // Set after the screen was translated, so it is looked up in the text table itself.
+  const char* state = engine::Leaderboard::connected() ? "Signed in" : "Not signed in";
+  signInText->text = LanguageManager::_instance ? LanguageManager::getLanguageText(state) : state;
 }
 
 void MainMenuScreen::ChartboostCall() {
