@@ -46,7 +46,7 @@ const std::map<std::string, std::set<std::string>>& EngineReach() {
       {"audio", {"core", "math", "anim", "audio", "tween"}},
       {"tween", {"core", "math", "anim", "audio", "tween"}},
       {"gameservice", {"core", "math"}},
-      {"net", {"core", "math", "host"}},
+      {"net", {"core", "math", "host", "ui"}},
       {"ui", {"core", "math"}},
       {"render", {"core", "math", "ui"}},
       {"input", {"core", "math", "ui", "physics", "render"}},

@@ -195,6 +195,9 @@ void Downloads::BeforeFrame(World&) {
     done_.clear();
   }
   if (ready_.empty()) return;
+  // In the order asked, whichever way each ended (a refusal is known at once, a file only
+  // once read).
+  std::sort(ready_.begin(), ready_.end(), [](const Finished& a, const Finished& b) { return a.id < b.id; });
   scratch_.clear();
   scratch_.swap(ready_);
   for (Finished& f : scratch_) Deliver(f);
