@@ -11,6 +11,7 @@
 #include "game/lang/TranslateObject.h"
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/screens/PowerUpDisplay.h"
 
 namespace brisko::content {
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kTopLeft{0, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kLeft{0, 0.5f};
@@ -124,6 +126,38 @@ void PlaceValue(engine::Text* value, float y) {
   value->minFontSize = 22;
 }
 
+// Under the score and coins on the left: per power-up, a dark pill with its icon and a
+// bar in its colour that drains with the time left.
+void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint) {
+  auto* display = canvas->AddComponent<PowerUpDisplay>();
+  struct Row {
+    const char* name;
+    const char* icon;
+    Color bar;
+  };
+  constexpr Row kRows[] = {
+      {"MagnetPowerUp", sprites::kIconMagnet, {1.0f, 0.32f, 0.30f, 1}},
+      {"SlowTimePowerUp", sprites::kIconSlowTime, {0.40f, 0.70f, 1.0f, 1}},
+      {"JetPackPowerUp", sprites::kIconJetPack, {1.0f, 0.66f, 0.16f, 1}},
+  };
+  constexpr float kTop = -268, kWidth = 196, kHeight = 56, kBarWidth = 116;
+  for (size_t i = 0; i < std::size(kRows); ++i) {
+    GameObject* row = canvas->CreateChild(kRows[i].name, false);
+    Place(row, kTopLeft, {16, kTop}, {kWidth, kHeight});
+    AddImage(row, sprites::kBadge, {0.08f, 0.10f, 0.22f, 0.60f});
+    engine::Image* icon = AddIcon(row, "Icon", kRows[i].icon, kLeft, {4, 0}, 52);
+    GameObject* track = row->CreateChild("BarTrack");
+    Place(track, kLeft, {62, 0}, {kBarWidth + 6, 20});
+    AddImage(track, sprites::kBadge, {0.02f, 0.03f, 0.08f, 0.70f});
+    GameObject* bar = track->CreateChild("Bar");
+    engine::RectTransform* barRect = Place(bar, kLeft, {3, 0}, {kBarWidth, 14});
+    AddImage(bar, nullptr, kRows[i].bar);
+    display->slots[i] = {row, icon, barRect};
+  }
+  display->rowSpacing = kHeight + 8;
+  display->slowTimeTint = tint;
+}
+
 }  // namespace
 
 void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
@@ -140,6 +174,11 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   // The run's screens are written in English; in Chinese display the whole canvas is
   // translated once, hidden panels included.
   canvas->AddComponent<TranslateObject>();
+
+  // Slow time washes the scene in a cool blue; made first, it lies under every control.
+  GameObject* slowTint = canvas->CreateChild("SlowTimeTint", false);
+  Place(slowTint, kCentre, {}, {})->Stretch();
+  AddImage(slowTint, nullptr, {0.30f, 0.52f, 1.0f, 0.22f});
 
   engine::Button* pause = Dress(MakeButton(canvas, "PauseButton", gui, "PauseGame", "II"), ButtonColor::Blue, kTopRight,
                                 {-18, -18}, {84, 84}, 34);
@@ -175,6 +214,8 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   Style(notice, 24, kWhite, TextAnchor::MiddleCenter, kShadow);
   notice->bestFit = true;
   gui->saveNotice = notice;
+
+  BuildPowerUpDisplay(canvas, slowTint);
 
   // The pause panel dims the run and takes every tap; its card holds the choices.
   GameObject* pausePanel = canvas->CreateChild("PausePanel", false);

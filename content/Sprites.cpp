@@ -225,6 +225,72 @@ engine::Sprite DrawStarIcon() {
   return pt.Take(sprites::kIconStar, {0, 0, 0, 0});
 }
 
+// A soft dark drop under a coloured shape, so it reads on sky and track alike.
+template <typename Sdf>
+void Drop(Painter& pt, Sdf shape) {
+  pt.Fill([&](P p) { return shape(P{p.x, p.y - 2.5f}) - 1; }, Solid(WithAlpha(kBlack, 0.35f)), 3);
+}
+
+// A red horseshoe magnet, open at the top, with steel tips.
+engine::Sprite DrawMagnetIcon() {
+  Painter pt(64, 64);
+  auto body = [](P p) {
+    float bow = std::max(std::abs(Circle(p, 32, 32, 15)) - 7, 32 - p.y);
+    return std::min({bow, RoundBox(p, 10, 8, 24, 33, 2), RoundBox(p, 40, 8, 54, 33, 2)});
+  };
+  Drop(pt, body);
+  pt.Fill([&](P p) { return body(p) + 1.5f; }, Vertical({1.0f, 0.36f, 0.32f, 1}, {0.80f, 0.10f, 0.12f, 1}, 8, 56));
+  auto tips = [](P p) {
+    return std::min(RoundBox(p, 11.5f, 9.5f, 22.5f, 18, 1.5f), RoundBox(p, 41.5f, 9.5f, 52.5f, 18, 1.5f));
+  };
+  pt.Fill(tips, Vertical({0.97f, 0.98f, 1.0f, 1}, {0.70f, 0.74f, 0.80f, 1}, 9, 18));
+  return pt.Take(sprites::kIconMagnet, {0, 0, 0, 0});
+}
+
+// A clock face, its hands near the hour: time held back.
+engine::Sprite DrawSlowTimeIcon() {
+  Painter pt(64, 64);
+  Drop(pt, [](P p) { return Circle(p, 32, 33, 27); });
+  pt.Fill([](P p) { return Circle(p, 32, 33, 27); }, Solid({0.16f, 0.42f, 0.86f, 1}));
+  pt.Fill([](P p) { return Circle(p, 32, 33, 21.5f); }, Vertical(kWhite, {0.84f, 0.92f, 1.0f, 1}, 12, 54));
+  for (int i = 0; i < 12; i += 3) {
+    float a = i * 0.5235988f;
+    float x = 32 + 17 * std::sin(a), y = 33 - 17 * std::cos(a);
+    pt.Fill([=](P p) { return Circle(p, x, y, 2); }, Solid({0.16f, 0.30f, 0.60f, 1}));
+  }
+  const std::vector<P> hourHand{{31, 32}, {33, 35}, {44, 38}, {44, 35}};
+  auto hands = [&](P p) {
+    float minute = RoundBox(p, 30.5f, 17, 33.5f, 35, 1.5f);
+    float hour = Polygon(p, hourHand) - 0.8f;
+    return std::min(minute, hour);
+  };
+  pt.Fill(hands, Solid({0.10f, 0.16f, 0.36f, 1}));
+  pt.Fill([](P p) { return Circle(p, 32, 33, 3); }, Solid({0.92f, 0.25f, 0.20f, 1}));
+  return pt.Take(sprites::kIconSlowTime, {0, 0, 0, 0});
+}
+
+// Two tanks on a strap with flames below them.
+engine::Sprite DrawJetPackIcon() {
+  Painter pt(64, 64);
+  auto tanks = [](P p) {
+    return std::min({RoundBox(p, 12, 6, 29, 42, 8), RoundBox(p, 35, 6, 52, 42, 8), RoundBox(p, 24, 14, 40, 24, 2)});
+  };
+  const std::vector<P> leftFlame{{14, 42}, {27, 42}, {20.5f, 60}}, rightFlame{{37, 42}, {50, 42}, {43.5f, 60}};
+  auto flames = [&](P p) {
+    float left = Polygon(p, leftFlame) - 1;
+    float right = Polygon(p, rightFlame) - 1;
+    return std::min(left, right);
+  };
+  Drop(pt, [&](P p) { return std::min(tanks(p), flames(p)); });
+  pt.Fill(flames, Vertical({1.0f, 0.86f, 0.25f, 1}, {1.0f, 0.40f, 0.08f, 1}, 42, 60));
+  pt.Fill(tanks, Vertical({0.86f, 0.90f, 0.96f, 1}, {0.50f, 0.56f, 0.66f, 1}, 6, 42));
+  pt.Fill([](P p) { return std::min(RoundBox(p, 12, 30, 29, 34, 1), RoundBox(p, 35, 30, 52, 34, 1)); },
+          Solid({0.95f, 0.55f, 0.10f, 1}));
+  pt.Fill([](P p) { return std::min(RoundBox(p, 15, 9, 19, 26, 2), RoundBox(p, 38, 9, 42, 26, 2)); },
+          Solid(WithAlpha(kWhite, 0.6f)));
+  return pt.Take(sprites::kIconJetPack, {0, 0, 0, 0});
+}
+
 // Disabled is one grey for every colour: it reads as "not now" whatever the button does.
 constexpr const char* kButtonDisabled = "ButtonDisabled";
 
@@ -265,6 +331,9 @@ void RegisterGameSprites() {
   engine::RegisterSprite(DrawPauseIcon());
   engine::RegisterSprite(DrawPlayIcon());
   engine::RegisterSprite(DrawCoinIcon());
+  engine::RegisterSprite(DrawMagnetIcon());
+  engine::RegisterSprite(DrawSlowTimeIcon());
+  engine::RegisterSprite(DrawJetPackIcon());
   engine::RegisterSprite(DrawStarIcon());
 }
 

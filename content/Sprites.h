@@ -12,6 +12,9 @@ inline constexpr const char* kIconPause = "IconPause";
 inline constexpr const char* kIconPlay = "IconPlay";
 inline constexpr const char* kIconCoin = "IconCoin";
 inline constexpr const char* kIconStar = "IconStar";
+inline constexpr const char* kIconMagnet = "IconMagnet";
+inline constexpr const char* kIconSlowTime = "IconSlowTime";
+inline constexpr const char* kIconJetPack = "IconJetPack";
 }  // namespace sprites
 
 enum class ButtonColor { Green, Blue, Orange };

@@ -34,7 +34,7 @@ namespace engine {
 
 class PrefStore;
 
-class World : private HostBridgeOwner {
+class World final : private HostBridgeOwner {
  public:
   struct Options {
     uint64_t seed = 0;

@@ -1,8 +1,11 @@
 #include "game/runner/PlayerPowerManager.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "game/core/AnimationNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSpeed.h"
@@ -35,6 +38,7 @@ void PlayerPowerManager::EnableMagnet() {
   isMagnetEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableMagnet);
   Invoke(&PlayerPowerManager::DisableMagnet, Duration());
+  ends_[static_cast<int>(Power::Magnet)] = engine::Time::time() + Duration();
 }
 
 void PlayerPowerManager::DisableMagnet() {
@@ -67,6 +71,7 @@ void PlayerPowerManager::EnableSlowTime() {
   Invoke(&PlayerPowerManager::DisableSlowTime1, 0.75f * Duration());
   CancelInvoke(&PlayerPowerManager::DisableSlowTime2);
   Invoke(&PlayerPowerManager::DisableSlowTime2, Duration());
+  ends_[static_cast<int>(Power::SlowTime)] = engine::Time::time() + Duration();
 }
 
 void PlayerPowerManager::DisableSlowTime1() {
@@ -95,6 +100,7 @@ void PlayerPowerManager::EnableJetPack() {
   isJetpackEnabled = true;
   CancelInvoke(&PlayerPowerManager::DisableJetPack);
   Invoke(&PlayerPowerManager::DisableJetPack, Duration());
+  ends_[static_cast<int>(Power::JetPack)] = engine::Time::time() + Duration();
   StartCoroutine(UpperCoinsScript::instance->CreateJetpackCoins());
   model_->SetBool(params::kFlying, true);
 }
@@ -108,6 +114,16 @@ void PlayerPowerManager::DisableJetPack() {
   PlayerScript::instance->EndJetPack();
   model_->SetBool(params::kFlying, false);
 }
+
+float PlayerPowerManager::TimeLeft(Power power) const {
+  bool on = power == Power::Magnet    ? isMagnetEnabled
+            : power == Power::JetPack ? isJetpackEnabled
+                                      : UsingSlowTimePowerup;
+  if (!on) return 0;
+  return std::max(0.0f, ends_[static_cast<int>(power)] - engine::Time::time());
+}
+
+float PlayerPowerManager::FullDuration() const { return GameManager::instance ? Duration() : 0; }
 
 void PlayerPowerManager::OnRunnerLanded() { isJetPackJustTurnedOff = false; }
 

@@ -53,8 +53,16 @@ class PlayerPowerManager : public engine::Behaviour {
   // Whether slow time is on, and the scale it returns to when it ends.
   void ShowSlowTime(bool on, float returnsTo);
 
+  enum class Power { Magnet, SlowTime, JetPack };
+  // Game seconds until the power-up ends; 0 while it is off. For the in-run display.
+  float TimeLeft(Power power) const;
+  // The full length of a power-up, in game seconds.
+  float FullDuration() const;
+
  private:
   bool ready_ = false;
+  // Game time at which each power-up's end call is due.
+  float ends_[3] = {0, 0, 0};
   engine::Ref<GameSpeed> speed_;
   engine::Animator* model_ = nullptr;
   engine::Animation* runnerClips_ = nullptr;

@@ -469,6 +469,25 @@ TEST_F(WindowPictures, ALaneChangeMovesTheRunnersPixelsThatWay) {
   EXPECT_LT(xl, x0 - 0.05);
 }
 
+TEST_F(WindowPictures, APowerUpShowsItsIconAndBarAndSlowTimeTintsTheScene) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> plain = Shot("unpowered", "");
+  std::optional<Picture> powered = Shot("powered",
+                                        "0.3 message @PlayerPowerManager EnableMagnet\n"
+                                        "0.3 message @PlayerPowerManager EnableSlowTime\n");
+  ASSERT_TRUE(plain && powered);
+  // The magnet's red bar and the clock's blue face, in the rows under the score.
+  auto magnetRed = [](const uint8_t* c) { return c[0] > 220 && c[1] < 120 && c[2] < 120; };
+  auto clockBlue = [](const uint8_t* c) { return c[2] > 180 && c[0] < 90 && c[1] < 140; };
+  EXPECT_LT(Share(*plain, 0.16, 0.29, 0.34, 0.32, magnetRed), 0.01);
+  EXPECT_GT(Share(*powered, 0.16, 0.29, 0.34, 0.32, magnetRed), 0.3) << "no magnet bar";
+  EXPECT_GT(Share(*powered, 0.03, 0.34, 0.13, 0.41, clockBlue), Share(*plain, 0.03, 0.34, 0.13, 0.41, clockBlue) + 0.05)
+      << "no slow time icon";
+  // The track below the runner turns bluer under the tint.
+  Rgb before = plain->Mean(0.3, 0.85, 0.7, 0.98), after = powered->Mean(0.3, 0.85, 0.7, 0.98);
+  EXPECT_GT(after.b - after.r, before.b - before.r + 8);
+}
+
 namespace {
 
 // The menu's ribbons, buttons and padlock.
