@@ -1,5 +1,6 @@
 #include "game/lang/LanguageManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Errors.h"
@@ -7,7 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/host/HostBridge.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/lang/LanguageConfig.h"
 #include "game/publisher/ADManager.h"
@@ -29,6 +32,33 @@ void AppendNumber(std::string& s, int n) {
 void Collect(engine::GameObject* o, std::vector<engine::GameObject*>& out) {
   out.push_back(o);
   for (engine::GameObject* child : o->children()) Collect(child, out);
+}
+
+// A translated text must be drawable: every glyph in the font, and inside its box at the
+// smallest size it may shrink to.
+void CheckDrawable(const engine::Text& text) {
+  engine::GlyphAtlas& atlas = engine::GlyphAtlasFor(text.font);
+  if (!atlas.Ready()) return;
+  const int bucket = engine::GlyphAtlas::SizeBucket(static_cast<float>(text.fontSize));
+  // A missing character is drawn as the replacement glyph.
+  const engine::GlyphAtlas::Glyph* replacement = atlas.Get(engine::kReplacementCharacter, bucket);
+  const uint32_t standIn = replacement ? replacement->index : 0;
+  for (size_t pos = 0; pos < text.text.size();) {
+    const char32_t cp = engine::DecodeUtf8(text.text, pos);
+    if (cp == '\n' || cp == ' ') continue;
+    const engine::GlyphAtlas::Glyph* g = atlas.Get(cp, bucket);
+    if (!g || g->index == 0 || (cp != engine::kReplacementCharacter && g->index == standIn)) {
+      engine::Debug::LogError("LanguageManager: the font has no glyph for a character of \"" + text.text + "\"");
+      return;
+    }
+  }
+  const auto* rect = text.GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  const float size = static_cast<float>(text.bestFit ? std::min(text.minFontSize, text.fontSize) : text.fontSize);
+  const engine::Vec2 need = engine::MeasureText(atlas, text.text, size, text.lineSpacing);
+  const engine::Vec2 box = rect->rectSize();
+  if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
+    engine::Debug::LogError(engine::Who(text.gameObject()) + ": the text \"" + text.text + "\" overflows its box");
 }
 
 }  // namespace
@@ -115,6 +145,7 @@ void LanguageManager::changeTextPart(engine::GameObject* gopart) {
         text->text = std::move(translated);
         ++lastChanged_;
       }
+      CheckDrawable(*text);
     } else if (auto* image = o->GetComponent<engine::Image>()) {
       changeEnglishImage(image);
     } else {

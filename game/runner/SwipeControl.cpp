@@ -35,6 +35,13 @@ void SwipeControl::Start() {
 
 void SwipeControl::Update() {
   if (!ready_) return;
+  // Return or Space starts the run as a tap does, so the game can be played from the
+  // keyboard alone.
+  if (Game::gameState == GameState::Start &&
+      (engine::Input::GetKeyDown(engine::Key::Return) || engine::Input::GetKeyDown(engine::Key::Space))) {
+    StartRun();
+    return;
+  }
   // A press and a release in the same frame: only the press counts.
   if (engine::Input::GetMouseButtonDown(0))
     OnMouseDown1();
@@ -42,11 +49,13 @@ void SwipeControl::Update() {
     OnMouseUp1();
 }
 
+void SwipeControl::StartRun() {
+  GameManager::instance->StartGame();
+  model_->SetFloat(params::kSpeed, 0.5f);
+}
+
 void SwipeControl::OnMouseDown1() {
-  if (Game::gameState == GameState::Start) {
-    GameManager::instance->StartGame();
-    model_->SetFloat(params::kSpeed, 0.5f);
-  }
+  if (Game::gameState == GameState::Start) StartRun();
   // The press that starts the run also begins the first swipe.
   if (Game::gameState == GameState::Playing) {
     touchStartingTime = engine::Time::time();

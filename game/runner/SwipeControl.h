@@ -41,6 +41,8 @@ class SwipeControl : public engine::Behaviour {
   void InvertDirection(bool invert) { invertDirection = invert; }
 
  private:
+  void StartRun();
+
   bool ready_ = false;
   engine::Animator* model_ = nullptr;
 };

@@ -167,3 +167,17 @@ TEST_F(ScenarioRunnerTest, APressOnThePauseButtonPausesAndIsNotATapOnTheTrack) {
   EXPECT_EQ(s["timeScale"], 0.0);
   EXPECT_TRUE(s["objects"]["PausePanel"]["active"]);
 }
+
+TEST_F(ScenarioRunnerTest, ReturnOrSpaceStartsTheRunAsATapDoes) {
+  for (const char* key : {"Return", "Space"}) {
+    SCOPED_TRACE(key);
+    std::string script = Write("k.txt", std::string("0.3 dump\n0.5 key ") + key + "\n0.7 dump\n");
+    ASSERT_EQ(Run("--headless --scene 1 --seconds 0.8 --prefs :memory: --dump - --script " + script), 0);
+    std::ifstream in(dir / "stdout.txt");
+    std::string before, after;
+    std::getline(in, before);
+    std::getline(in, after);
+    EXPECT_EQ(nlohmann::json::parse(before)["gameState"], "Start");
+    EXPECT_EQ(nlohmann::json::parse(after)["gameState"], "Playing");
+  }
+}

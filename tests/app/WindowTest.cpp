@@ -713,3 +713,50 @@ TEST_F(DesktopHostWindow, TheHostsExitEndsTheWindow) {
   ASSERT_FALSE(p.snapshots.empty());
   EXPECT_LT(p.snapshots.back()["t"].get<double>(), 0.5) << "the run ended with the host's exit, not at its length";
 }
+
+// The menu and the game-over popup, drawn in each language: the Chinese pictures carry
+// drawn glyphs where the English ones carry words, and neither run logs an error (a
+// missing glyph or an overflowing text is one).
+TEST_F(WindowPictures, TheMenuAndTheGameOverPopupDrawEachLanguage) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  fs::path blocks = Write("train.txt",
+                          "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,"
+                          "None | None,None,None,None,None,None,None,None,None\n");
+  auto shoot = [&](const std::string& region, int scene, const std::string& script, double seconds) {
+    const std::string name = region + std::to_string(scene);
+    fs::path shots = dir / name;
+    RunResult r = RunOffscreen(
+        "--scene " + std::to_string(scene) + " --fixed-dt 0.0166667 --seed 1 --prefs :memory: " + "--region " + region +
+        " --seconds " + std::to_string(seconds) + " --test-blocks " + blocks.string() + " --dump - --screenshot-dir " +
+        shots.string() + " --script " + Write(name + ".txt", script).string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << region << " scene " << scene;
+    return ReadPng(shots / "Screenshot1.png");
+  };
+  // The menu's title ribbon and Play button; the popup's title, rows and buttons.
+  struct Band {
+    double left, top, right, bottom;
+  };
+  for (auto [scene, script, seconds, band] :
+       {std::tuple{0, std::string("3.6 key K\n"), 4.0, Band{0.2, 0.1, 0.8, 0.75}},
+        {1, std::string("0.2 down 270 300\n0.25 up 270 300\n3.0 key K\n"), 3.4, Band{0.15, 0.15, 0.85, 0.85}}}) {
+    SCOPED_TRACE(scene);
+    std::optional<Picture> en = shoot("EN", scene, script, seconds);
+    std::optional<Picture> cn = shoot("CN", scene, script, seconds);
+    ASSERT_TRUE(en && cn);
+    ASSERT_EQ(en->rgba.size(), cn->rgba.size());
+    auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+    const double enWhite = Share(*en, band.left, band.top, band.right, band.bottom, white);
+    const double cnWhite = Share(*cn, band.left, band.top, band.right, band.bottom, white);
+    EXPECT_GT(cnWhite, 0.005) << "the Chinese labels are drawn";
+    long differ = 0, all = 0;
+    for (int y = static_cast<int>(band.top * en->height); y < static_cast<int>(band.bottom * en->height); y += 2)
+      for (int x = static_cast<int>(band.left * en->width); x < static_cast<int>(band.right * en->width);
+           x += 2, ++all) {
+        const uint8_t *a = en->At(x, y), *b = cn->At(x, y);
+        differ += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90;
+      }
+    EXPECT_GT(static_cast<double>(differ) / all, 0.01)
+        << "the two languages look different; white " << enWhite << " / " << cnWhite;
+  }
+}

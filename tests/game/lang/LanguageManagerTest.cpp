@@ -13,7 +13,10 @@
 #include "engine/core/World.h"
 #include "engine/host/RecorderHost.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/SpriteFolder.h"
 #include "engine/ui/Text.h"
 #include "game/lang/LanguageConfig.h"
@@ -252,4 +255,24 @@ TEST(LanguageManager, OneManagerOutlivesSceneLoadsAndALaterCopyRemovesItself) {
   l.world.ForEachObject([&](engine::GameObject& o) { managers += o.GetComponent<LanguageManager>() != nullptr; });
   EXPECT_EQ(managers, 1);
   EXPECT_EQ(engine::GlobalLog().Count("LanguageManager start"), 2u);
+}
+
+TEST(LanguageManager, ATranslatedTextWithoutGlyphsOrRoomIsALoggedErrorNamingIt) {
+  Lang l(gnhw::CN);
+  l.manager->font = std::string(engine::DefaultFontPath());
+  engine::GameObject* canvas = l.world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::Text* fits = l.AddText(canvas, "Fits", "PAUSE");
+  fits->gameObject()->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {}, {300, 80});
+  engine::Text* tight = l.AddText(canvas, "TightBox", "Tap to start");
+  tight->gameObject()->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {}, {40, 80});
+  l.AddText(canvas, "Hieroglyph", "\U00013000");
+  l.manager->changeTextPart(canvas);
+
+  std::vector<std::string> errors;
+  for (const engine::LogLine& line : engine::GlobalLog().Lines())
+    if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("TightBox"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("\U00013000"), std::string::npos) << errors[1];
 }

@@ -1,5 +1,6 @@
 // Every screen of the game in both regions: in Chinese no text of the table's English column
-// is left anywhere (hidden panels included), and in English no Chinese text appears.
+// is left anywhere (hidden panels included), and in English no Chinese text appears; no
+// screen logs a missing glyph or an overflowing text.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -38,6 +39,7 @@ std::vector<Shown> TextsOfScene(gnhw region, int scene) {
   LanguageManager::changeType = LanguageManager::kEnglish;
   ADManager::launchRegion = region;
   Game::ResetStatics();
+  engine::GlobalLog().Clear();
   content::SetTestBlockTemplates({engine::Template{"bare", true, nullptr}});
   engine::RecorderHost host;
   host.SetAnswer("getGGtype", 0);
@@ -49,6 +51,9 @@ std::vector<Shown> TextsOfScene(gnhw region, int scene) {
   EXPECT_TRUE(world.LoadSceneImmediately(scene));
   // Long enough for the menu's interface to show after its loading cover.
   for (int i = 0; i < 300; ++i) world.Frame(1.0f / 60);
+  // No missing glyph and no text outgrowing its box.
+  for (const engine::LogLine& line : engine::GlobalLog().Lines())
+    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   std::vector<Shown> out;
   world.ForEachObject([&](engine::GameObject& o) {
     if (auto* t = o.GetComponent<engine::Text>()) out.push_back({o.name(), t->text});
