@@ -415,7 +415,8 @@ void BuildCanyon(GameObject& root, const MapStyle& style, float length, Dice& di
       tower = dice.Range(30, length - 30);
       WaterTower(root, m, side, tower);
     }
-    for (float z = dice.Range(2, 8); z < length; z += dice.Range(9, 16)) {
+    // Sparse: a capsule and a sphere are among the meshes with the most triangles.
+    for (float z = dice.Range(2, 8); z < length; z += dice.Range(20, 32)) {
       if (std::abs(z - tower) < 7) continue;
       const float x = side * (kEdge + dice.Range(2.5f, 12));
       if (dice.Next() < 0.6f)
