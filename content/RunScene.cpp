@@ -47,6 +47,11 @@ using engine::Vec3;
 
 namespace {
 
+// The run camera's sideways view is never narrower than ±0.32 per unit of depth (about 35
+// degrees across), which a 9:16 screen has at 60 degrees upright.
+constexpr float kRunCameraHorizontalSpeed = 8;
+constexpr float kRunCameraMinHalfWidthTan = 0.32f;
+
 engine::AudioSource* Sound(GameObject* o, const char* clip, bool loop = false, bool playOnAwake = false) {
   auto* s = o->AddComponent<engine::AudioSource>();
   s->clip = clip;
@@ -122,6 +127,11 @@ void BuildRunScene(engine::World& world, int map) {
   engine::AudioSource* music = Sound(camera, "music", true, true);
   auto* follow = camera->AddComponent<CameraFollowScript>();
   follow->target = cameraTarget;
+  // Fast enough that a double lane change keeps the runner in the middle of the view; with
+  // the wider view of narrow screens, the far lane shows from about 40 units ahead of the runner
+  // even from an outer lane.
+  follow->horizontalSpeed = kRunCameraHorizontalSpeed;
+  follow->minHalfWidthTan = kRunCameraMinHalfWidthTan;
   camera->AddComponent<CameraEffects>();
   world.CreateObject("Screenshots")->AddComponent<CaptureScreen>();
   AttachCamera(*camera, style);

@@ -1,8 +1,12 @@
 #include "game/runner/CameraFollowScript.h"
 #include "game/core/Require.h"
 
+#include <cmath>
+
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "game/core/GameManager.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
@@ -22,6 +26,16 @@ void CameraFollowScript::Awake() {
 void CameraFollowScript::Start() {
   ready_ = Require(*this, GameManager::instance, "run manager") && Require(*this, PlayerScript::instance, "runner") &&
            Require(*this, PlayerPowerManager::instance, "power-up manager");
+  camera_ = GetComponent<engine::Camera>();
+  if (camera_) baseFov_ = camera_->fieldOfView;
+}
+
+float CameraFollowScript::FieldOfViewFor(float baseFov, float minHalfWidthTan, float aspect) {
+  constexpr float kDegrees = 57.2957795f;
+  if (minHalfWidthTan <= 0 || aspect <= 0) return baseFov;
+  const float halfHeightTan = std::tan(baseFov * 0.5f / kDegrees);
+  if (halfHeightTan * aspect >= minHalfWidthTan) return baseFov;
+  return 2 * std::atan(minHalfWidthTan / aspect) * kDegrees;
 }
 
 void CameraFollowScript::SetTarget() {
@@ -32,6 +46,10 @@ void CameraFollowScript::LateUpdate() {
   engine::GameObject* t = target.get();
   if (!ready_ || !t) return;
   const float dt = engine::Time::deltaTime();
+  if (camera_) {
+    const engine::Vec2 screen = world().input().screenSize;
+    if (screen.y > 0) camera_->fieldOfView = FieldOfViewFor(baseFov_, minHalfWidthTan, screen.x / screen.y);
+  }
   engine::Vec3 tp = t->transform().position();
   currentXPos += (tp.x - currentXPos) * engine::mathf::Clamp01(horizontalSpeed * dt);
   const PlayerScript& runner = *PlayerScript::instance;

@@ -1,11 +1,16 @@
 // Keeps the run camera behind the runner: fixed distance along the track, easing
-// sideways, following the ground and flight height but not jumps.
+// sideways, following the ground and flight height but not jumps. On narrow screens it
+// widens the camera's view so the lanes stay in sight.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace brisko {
 
@@ -20,6 +25,13 @@ class CameraFollowScript : public engine::Behaviour {
   float currentXPos = 0;
   float currentBaseHeight = 0;
   float baseHeight = 0;
+  // The least tangent of half the horizontal view; 0 keeps the camera's own field of view.
+  // A tall screen gets a wider vertical view so the sideways view does not shrink with it.
+  float minHalfWidthTan = 0;
+
+  // The vertical field of view (degrees) for a screen of `aspect` (width / height):
+  // `baseFov`, or wider when its sideways view would be narrower than `minHalfWidthTan`.
+  static float FieldOfViewFor(float baseFov, float minHalfWidthTan, float aspect);
 
   void Awake() override;
   void Start() override;
@@ -28,6 +40,8 @@ class CameraFollowScript : public engine::Behaviour {
 
  private:
   bool ready_ = false;
+  engine::Camera* camera_ = nullptr;
+  float baseFov_ = 0;
 };
 
 }  // namespace brisko
