@@ -45,6 +45,7 @@
 #include "app/Options.h"
 #include "app/RunSession.h"
 #include "bench/AllocationCounter.h"
+#include "content/Roster.h"
 #include "content/SceneList.h"
 #include "content/Track.h"
 #include "engine/core/GameObject.h"
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
   brisko::app::Options options;
   options.headless = true;
   options.prefsPath = ":memory:";
-  options.scene = brisko::content::kStartScene;
+  // A run, not the menu the game opens on.
+  options.scene = brisko::content::RunSceneIndex(0);
   options.seed = 1;
   double warmup = 60, seconds = 3540;
   bool realTrack = false, listAll = false, allowObjectFrames = false, autoplay = false;

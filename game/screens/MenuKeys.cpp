@@ -17,6 +17,7 @@ void MenuKeys::Start() {
   ready_ = Require(*this, menu, "main menu");
   // Room for the biggest panel, so moving the focus never allocates.
   buttons_.reserve(16);
+  markName_.reserve(64);
 }
 
 void MenuKeys::Update() {
@@ -95,8 +96,9 @@ void MenuKeys::Focus(engine::Button* button) {
   mark_ = nullptr;
   if (!button) return;
   button->SetPointerState(true, false);
-  const std::string markName = button->gameObject()->name() + kFocusSuffix;
-  if (engine::GameObject* mark = button->gameObject()->FindChild(markName)) {
+  markName_.assign(button->gameObject()->name());
+  markName_ += kFocusSuffix;
+  if (engine::GameObject* mark = button->gameObject()->FindChild(markName_)) {
     mark->SetActive(true);
     mark_ = mark;
   }

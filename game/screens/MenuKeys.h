@@ -41,6 +41,8 @@ class MenuKeys : public engine::Behaviour {
   engine::Ref<engine::Button> focused_;
   engine::Ref<engine::GameObject> mark_;
   std::vector<engine::Button*> buttons_;
+  // The focused button's mark name, built in place so that moving the focus never allocates.
+  std::string markName_;
 };
 
 }  // namespace brisko
