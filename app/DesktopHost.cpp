@@ -70,14 +70,6 @@ constexpr Operation kOperations[] = {
     {host::kExitGame, ""},
 };
 
-// Cuts `text` to at most `maxBytes` without splitting a UTF-8 sequence.
-std::string_view CutUtf8(std::string_view text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 }  // namespace
 
 DesktopHost::DesktopHost(Settings settings) : settings_(settings) {
@@ -299,7 +291,7 @@ void DesktopHost::ShowToast(std::string_view text) {
     --toastCount_;
   }
   Toast& t = toasts_[toastCount_++];
-  t.text.assign(CutUtf8(text, kMaxToastBytes));
+  t.text.assign(text.substr(0, engine::HostMessageQueue::CutLength(text, kMaxToastBytes)));
   t.secondsLeft = kToastSeconds;
 }
 
