@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/InterfacePieces.h"
 #include "content/Looks.h"
 #include "content/MenuPreviews.h"
 #include "content/MenuSprites.h"
@@ -62,21 +63,6 @@ constexpr Vec3 kTurntableAt{0, 0, -4.8f};
 constexpr float kTurntableScale = 1.4f;
 constexpr Vec3 kMenuCameraAt{0, 4.4f, -14.5f};
 constexpr float kMenuCameraPitch = 18;
-
-engine::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto* rt = o->GetComponent<engine::RectTransform>();
-  if (!rt) rt = o->AddComponent<engine::RectTransform>();
-  rt->Place(anchor, position, size);
-  return rt;
-}
-
-engine::Image* AddImage(GameObject* o, const char* sprite, Color color, bool blocksPointer = false) {
-  auto* image = o->AddComponent<engine::Image>();
-  if (sprite) image->sprite = sprite;
-  image->color = color;
-  image->raycastTarget = blocksPointer;
-  return image;
-}
 
 engine::Image* Icon(GameObject* parent, const std::string& name, const char* sprite, Vec2 anchor, Vec2 position,
                     float size, Color color = kWhite) {

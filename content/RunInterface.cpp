@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/InterfacePieces.h"
 #include "content/Sprites.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
@@ -42,22 +43,6 @@ constexpr Color kCharacterTints[] = {
     {0.46f, 0.86f, 0.40f, 1},
     {1.00f, 0.74f, 0.24f, 1},
 };
-
-engine::RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto* rt = o->GetComponent<engine::RectTransform>();
-  if (!rt) rt = o->AddComponent<engine::RectTransform>();
-  rt->Place(anchor, position, size);
-  return rt;
-}
-
-// Decoration lets taps through to the game unless it is meant to block them.
-engine::Image* AddImage(GameObject* o, const char* sprite, Color color, bool blocksPointer = false) {
-  auto* image = o->AddComponent<engine::Image>();
-  if (sprite) image->sprite = sprite;
-  image->color = color;
-  image->raycastTarget = blocksPointer;
-  return image;
-}
 
 engine::Image* AddIcon(GameObject* parent, const char* name, const char* sprite, Vec2 anchor, Vec2 position, float size,
                        Color color = kWhite) {
