@@ -95,7 +95,9 @@ TEST_F(MenuScript, ClickReachesEveryButtonAndEachNameIsUnique) {
   // Every button, each from the panel it sits on; the store links and the video offer are
   // the only ones that leave the panels as they are.
   const std::string script =
-      "3.1 click MoreButton\n3.2 click RateButton\n3.3 click RemoveAdsButton\n3.4 click RemoveAdsPanelBack\n"
+      "3.1 click MoreButton\n3.2 click RateButton\n3.22 click SettingsButton\n3.24 click MusicSwitch\n"
+      "3.26 click SoundSwitch\n3.28 click VibrationSwitch\n3.29 click SettingsPanelBackButton\n"
+      "3.3 click RemoveAdsButton\n3.4 click RemoveAdsPanelBack\n"
       "3.5 click RemoveAdsButton\n3.6 click RemoveAdsPanelBuy\n3.7 click CantRemoveAdsPanelBack\n"
       "3.8 click RemoveAdsButton\n3.9 click RemoveAdsPanelBuy\n4.0 click CantRemoveAdsPanelGetCoins\n"
       "4.1 click WatchVideoButton\n4.2 click BuyPanelBackButton\n4.3 click PlayButton\n"
