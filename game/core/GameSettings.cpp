@@ -12,12 +12,9 @@ namespace {
 
 std::string_view Key(GameSettings::Switch which) {
   switch (which) {
-    case GameSettings::Switch::Music:
-      return prefkeys::kMusicOn;
-    case GameSettings::Switch::Sound:
-      return prefkeys::kSoundOn;
-    case GameSettings::Switch::Vibration:
-      break;
+    case GameSettings::Switch::Music: return prefkeys::kMusicOn;
+    case GameSettings::Switch::Sound: return prefkeys::kSoundOn;
+    case GameSettings::Switch::Vibration: break;
   }
   return prefkeys::kVibrationOn;
 }
