@@ -98,7 +98,7 @@ void PlaceMenuShortcuts(GameObject* canvas, GameObject* mainPanel, engine::Butto
   AddLabel(title, "Game centre", 42, kWhite, kShadow);
   GameObject* text = dialog->CreateChild("gamecenterLayerText");
   Place(text, kCentre, {0, 70}, {390, 110});
-  AddLabel(text, "Enter the game centre once a day for a reward.", 30, kInk, {0, 0, 0, 0});
+  AddLabel(text, "Enter the game centre once a day\nfor a reward.", 30, kInk, {0, 0, 0, 0});
   engine::Button* btn2 =
       ShortcutButton(dialog, "GameCenterEnterButton", "Enter", ButtonColor::Green, kCentre, {0, -50}, {300, 92}, 40);
   btn2->AddListener(vivo, "open");
