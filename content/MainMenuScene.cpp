@@ -21,6 +21,7 @@
 #include "game/core/GameSpeed.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/Tags.h"
+#include "game/lang/Chinese_show.h"
 #include "game/lang/TranslateObject.h"
 #include "game/screens/CaptureScreen.h"
 #include "game/screens/MainMenuScreen.h"
@@ -281,8 +282,14 @@ void BuildMainMenuScene(engine::World& world) {
   Ribbon(main, "TitleText", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 330}, {440, 128}, 66);
   Label(main, "TitleTagline", "Dash. Dodge. Collect.", kCentre, {0, 246}, {400, 48}, 28);
   MenuButton(main, "PlayButton", menu, "PlayButtonClicked", "Play", ButtonColor::Green, {0, -140}, {330, 112}, 54);
-  MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -248}, {196, 76}, 28);
-  MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
+  // The maker's other games are listed in the Chinese market's stores only; the store page
+  // to rate the game is the English market's.
+  engine::Button* more =
+      MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -248}, {196, 76}, 28);
+  more->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::chinese_show;
+  engine::Button* rate =
+      MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
+  rate->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::english_show;
   engine::Button* removeAds = MenuButton(main, "RemoveAdsButton", menu, "RemoveAdsPanel", "No ads", ButtonColor::Blue,
                                          {0, -328}, {300, 66}, 30);
   menu->removeAdsButton = removeAds->gameObject();
