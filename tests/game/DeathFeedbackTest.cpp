@@ -40,8 +40,7 @@ class Obstacle : public RunScene {
     float best = 1e9f;
     world.ForEachObject([&](GameObject& o) {
       const std::string_view tag = o.tag();
-      if (!o.activeInHierarchy() ||
-          (tag != tags::kTrain && tag != tags::kSmallBarigade && tag != tags::kLargeBarigade))
+      if (!o.activeInHierarchy() || (tag != tags::kTrain && tag != tags::kSmallBarigade && tag != tags::kLargeBarigade))
         return;
       auto* c = o.GetComponent<engine::Collider>();
       if (c && c->WorldMin().x < 0 && c->WorldMax().x > 0 && c->WorldMax().z > runnerPos().z) {
