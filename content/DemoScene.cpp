@@ -15,6 +15,7 @@
 #include "game/core/Tags.h"
 #include "game/lang/TranslateObject.h"
 #include "game/publisher/Demo.h"
+#include "game/publisher/Native_Selfad.h"
 #include "game/screens/CaptureScreen.h"
 
 namespace brisko::content {
@@ -87,6 +88,45 @@ engine::Button* Button(GameObject* parent, const char* name, Demo* demo, const c
   return b;
 }
 
+// The native image ad the panel's button shows, over the middle of the panel: the host's
+// picture with its logo and click button on it, shown as one when the host answers.
+GameObject* NativeImageAd(GameObject* canvas) {
+  GameObject* ad = canvas->CreateChild("nativeImg", false);
+  Place(ad, kCentre, {0, 0}, {480, 270});
+  GameObject* picture = ad->CreateChild("nativeImgPicture");
+  Place(picture, kCentre, {}, {})->Stretch();
+  engine::Image* bg = AddImage(picture, sprites::kPanel, {0.92f, 0.96f, 1.0f, 1}, true);
+
+  GameObject* logo = picture->CreateChild("nativeImgLogo");
+  Place(logo, {0, 1}, {40, -40}, {56, 56});
+  engine::Image* logoImage = AddImage(logo, sprites::kIconPlay, {1.0f, 0.55f, 0.15f, 1});
+  logoImage->type = engine::ImageType::Simple;
+  logoImage->preserveAspect = true;
+
+  GameObject* button = picture->CreateChild("nativeImgButton");
+  Place(button, {0.5f, 0}, {0, 44}, {200, 56});
+  AddImage(button, sprites::kBadge, {0.30f, 0.78f, 0.30f, 1}, true)->type = engine::ImageType::Simple;
+  GameObject* label = button->CreateChild("nativeImgButtonText");
+  Place(label, kCentre, {}, {})->Stretch(4);
+  auto* text = label->AddComponent<engine::Text>();
+  text->fontSize = kFontSize;
+  text->color = kWhite;
+  text->alignment = engine::TextAnchor::MiddleCenter;
+  text->shadowColor = kShadow;
+  text->bestFit = true;
+  text->minFontSize = kFontSize / 2;
+
+  auto* widget = ad->AddComponent<Native_Selfad>();
+  widget->bg = bg;
+  widget->logo = logoImage;
+  widget->adtext = text;
+  widget->clickBtn = button;
+  widget->posid = "demo";
+  widget->btnbgname = "adbtn_green";
+  button->AddComponent<engine::Button>()->AddListener(widget, "onAdClick");
+  return ad;
+}
+
 }  // namespace
 
 void BuildDemoScene(engine::World& world) {
@@ -129,9 +169,7 @@ void BuildDemoScene(engine::World& world) {
   Button(canvas, "HidePanelButton", demo, "hide", "Hide panel", {}, ButtonColor::Orange, {-kColumnX, lastRowY});
   Button(canvas, "ShowPanelButton", demo, "show", "Show panel", {}, ButtonColor::Orange, {kColumnX, lastRowY});
 
-  // The native image ad the panel's button shows: its frame, until the widget goes in.
-  GameObject* nativeImg = canvas->CreateChild("nativeImg", false);
-  Place(nativeImg, kCentre, {0, 0}, {480, 270});
+  GameObject* nativeImg = NativeImageAd(canvas);
 
   demo->menu = menu;
   demo->nativeImg = nativeImg;

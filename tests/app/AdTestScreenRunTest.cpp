@@ -91,6 +91,12 @@ TEST(AdTestScreenRun, TheNativeImageButtonShowsTheAdAndTheScreensActionsAnswerTh
                                      "4.6 dump nativeImg\n");
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_TRUE(snaps[0]["objects"]["nativeImg"]["active"].get<bool>());
+  // Shown, the widget asks the host for its ad, laid out where it sits.
+  std::vector<std::string> host = snaps[0]["host"];
+  EXPECT_NE(std::find_if(host.begin(), host.end(),
+                         [](const std::string& c) { return c.starts_with("showNativeImage_selfId(\"demo\", "); }),
+            host.end())
+      << snaps[0]["host"].dump();
   std::vector<std::string> log = snaps[0]["log"];
   EXPECT_NE(std::find(log.begin(), log.end(), "获得奖励"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "=onclose=="), log.end());
