@@ -13,6 +13,7 @@ namespace {
 constexpr int kAdCanvasOrder = 100;
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr engine::Vec2 kBottom{0.5f, 0};
+constexpr int kStartAdtime = 2;
 }  // namespace
 
 void PlaceADManager(engine::World& world) {
@@ -39,8 +40,9 @@ void PlaceADManager(engine::World& world) {
   banner->Place(kBottom, {0, 0}, {540, 84});
   banner->pivot = kCentre;
 
-  // Last, so that it wakes to a finished object.
-  object->AddComponent<ADManager>();
+  // Last, so that it wakes to a finished object. The interstitial widgets start asking
+  // from their second opening: no interstitial over a launch's menu or its first game over.
+  object->AddComponent<ADManager>()->startAdtime = kStartAdtime;
 }
 
 }  // namespace brisko::content
