@@ -306,7 +306,8 @@ Options (a value is given as --scene 3 or as --scene=3):
       --headless         run without a window
       --verbose          echo log lines to stderr
       --scene N          start in the scene with build index N (N >= 0; default 0:
-                         0 "Main Menu", 1 "City Run", 2 "Snow Run", 3 "Canyon Run")
+                         0 "Main Menu", 1 "City Run", 2 "Snow Run", 3 "Canyon Run",
+                         4 "Ad Test")
       --seed N           random seed, an unsigned decimal number (default 0)
       --fixed-dt S       advance each frame by a fixed S seconds (0.000001 <= S <= 1)
       --seconds T        stop after T seconds (T > 0)

@@ -125,6 +125,7 @@ void BuildRunScene(engine::World& world, int map) {
   camera->transform().SetPosition(kCameraStart);
   camera->transform().SetLocalRotation(engine::Quat::Euler({kCameraPitch, 0, 0}));
   engine::AudioSource* music = Sound(camera, "music", true, true);
+  music->channel = engine::AudioChannel::Music;
   auto* follow = camera->AddComponent<CameraFollowScript>();
   follow->target = cameraTarget;
   // Fast enough that a double lane change keeps the runner in the middle of the view; with

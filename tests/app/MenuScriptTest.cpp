@@ -101,7 +101,9 @@ TEST_F(MenuScript, ClickReachesEveryButtonAndEachNameIsUnique) {
   EXPECT_EQ(Errors(chinese), std::vector<std::string>{});
   EXPECT_NE(chinese[0]["log"].dump().find("open link: https://"), std::string::npos);
   const std::string script =
-      "3.2 click RateButton\n3.3 click RemoveAdsButton\n3.4 click RemoveAdsPanelBack\n"
+      "3.2 click RateButton\n3.22 click SettingsButton\n3.24 click MusicSwitch\n3.26 click SoundSwitch\n"
+      "3.28 click VibrationSwitch\n3.29 click SettingsPanelBackButton\n"
+      "3.3 click RemoveAdsButton\n3.4 click RemoveAdsPanelBack\n"
       "3.5 click RemoveAdsButton\n3.6 click RemoveAdsPanelBuy\n3.7 click CantRemoveAdsPanelBack\n"
       "3.8 click RemoveAdsButton\n3.9 click RemoveAdsPanelBuy\n4.0 click CantRemoveAdsPanelGetCoins\n"
       "4.1 click WatchVideoButton\n4.2 click BuyPanelBackButton\n4.3 click PlayButton\n"

@@ -293,9 +293,9 @@ TEST(AdTestScreen, TheRepliesRunTheScreensOwnActions) {
     const char* reply;
     const char* line;
   };
-  for (const Case& c : {Case{"showVideo", "onVideoComplete", "这里写获得奖励的方法"},
-                        Case{"showBanner", "onBannerClose", "=onclose=="},
-                        Case{"enterGameCenter", "enterVivoGameCenterSucccess", "获得奖励"}}) {
+  for (const Case& c :
+       {Case{"showVideo", "onVideoComplete", "这里写获得奖励的方法"}, Case{"showBanner", "onBannerClose", "=onclose=="},
+        Case{"enterGameCenter", "enterVivoGameCenterSucccess", "获得奖励"}}) {
     SCOPED_TRACE(c.op);
     t.Press(c.op);
     EXPECT_EQ(Shortcuts::Logged(c.line), 0u);
