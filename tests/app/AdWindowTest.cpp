@@ -64,8 +64,8 @@ Shot GameOverWithAds(const fs::path& dir, const std::string& region) {
   fs::create_directories(dir);
   // One train in the runner's lane: the run dies at once and the popup is up a second
   // later (a launch's first game over brings no interstitial over it).
-  const fs::path blocks = dir / "blocks.txt", script = dir / "s.txt", dump = dir / "out.jsonl",
-                 err = dir / "err.txt", shots = dir / "shots";
+  const fs::path blocks = dir / "blocks.txt", script = dir / "s.txt", dump = dir / "out.jsonl", err = dir / "err.txt",
+                 shots = dir / "shots";
   std::ofstream(blocks) << "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,"
                            "None | None,None,None,None,None,None,None,None,None\n";
   std::ofstream(script) << "0.2 down 270 300\n0.25 up 270 300\n3.5 key K\n";
@@ -106,8 +106,8 @@ TEST(AdWindow, TheGameOverPopupShowsTheHouseAdsPictureAndTheHostsButtonText) {
       EXPECT_EQ(d["outcome"], "ok") << d;
       sources.push_back(d["source"]);
     }
-    EXPECT_EQ(sources, (std::vector<std::string>{"adbtn_green.png", "houseads/brisko_logo.png",
-                                                 "houseads/brisko_card.png"}));
+    EXPECT_EQ(sources,
+              (std::vector<std::string>{"adbtn_green.png", "houseads/brisko_logo.png", "houseads/brisko_card.png"}));
     // The strip under the card: the house ad's sky and its red train, and the button's
     // text, white on green.
     const Picture& p = *s->picture;
