@@ -40,9 +40,13 @@ void PlaceADManager(engine::World& world) {
   banner->Place(kBottom, {0, 0}, {540, 84});
   banner->pivot = kCentre;
 
-  // Last, so that it wakes to a finished object. The interstitial widgets start asking
-  // from their second opening: no interstitial over a launch's menu or its first game over.
-  object->AddComponent<ADManager>()->startAdtime = kStartAdtime;
+  // Last, so that it wakes to a finished object. The phone's host of this build has a
+  // more-games page (and the native icon that goes with it). The interstitial widgets start
+  // asking from their second opening: no interstitial over a launch's menu or its first
+  // game over.
+  auto* ads = object->AddComponent<ADManager>();
+  ads->hasMore = true;
+  ads->startAdtime = kStartAdtime;
 }
 
 }  // namespace brisko::content
