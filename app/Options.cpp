@@ -34,6 +34,7 @@ enum class Flag {
   Region,
   Ads,
   Autoplay,
+  Date,
 };
 
 struct FlagInfo {
@@ -62,6 +63,7 @@ constexpr std::array kFlags = {
     FlagInfo{"--region", Flag::Region, true},
     FlagInfo{"--ads", Flag::Ads, true},
     FlagInfo{"--autoplay", Flag::Autoplay, false},
+    FlagInfo{"--date", Flag::Date, true},
 };
 
 const FlagInfo* FindFlag(std::string_view name) {
@@ -88,6 +90,22 @@ NumResult ParseNumber(std::string_view s, T& value) {
   }
   value = v;
   return NumResult::Ok;
+}
+
+// "2026-02-28": four-digit year, two-digit month and day, a day the month has.
+bool ParseDate(std::string_view s, engine::CalendarDate& out) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  engine::CalendarDate d;
+  if (ParseNumber(s.substr(0, 4), d.year) != NumResult::Ok || ParseNumber(s.substr(5, 2), d.month) != NumResult::Ok ||
+      ParseNumber(s.substr(8, 2), d.day) != NumResult::Ok)
+    return false;
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1) return false;
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  const int days = kDays[static_cast<size_t>(d.month - 1)] + (d.month == 2 && leap ? 1 : 0);
+  if (d.day > days) return false;
+  out = d;
+  return true;
 }
 
 class Parser {
@@ -167,6 +185,12 @@ class Parser {
           o.region = AdRegion::APP;
         else
           return Fail(f, "expected EN, CN or APP, got " + Quoted(value));
+        return true;
+      }
+      case Flag::Date: {
+        engine::CalendarDate d;
+        if (!ParseDate(value, d)) return Fail(f, "expected a calendar date YYYY-MM-DD, got " + Quoted(value));
+        o.date = d;
         return true;
       }
       case Flag::Ads: {
@@ -284,7 +308,8 @@ Options (a value is given as --scene 3 or as --scene=3):
       --headless         run without a window
       --verbose          echo log lines to stderr
       --scene N          start in the scene with build index N (N >= 0; default 0:
-                         0 "Main Menu", 1 "City Run", 2 "Snow Run")
+                         0 "Main Menu", 1 "City Run", 2 "Snow Run", 3 "Canyon Run",
+                         4 "Ad Test")
       --seed N           random seed, an unsigned decimal number (default 0)
       --fixed-dt S       advance each frame by a fixed S seconds (0.000001 <= S <= 1)
       --seconds T        stop after T seconds (T > 0)
@@ -308,6 +333,8 @@ Options (a value is given as --scene 3 or as --scene=3):
       --ads fail|play    fail: every rewarded video fails to play (default play)
       --autoplay         the autoplay bot plays: it taps to start and steers, jumps
                          and rolls with the arrow keys, seeing only the track in view
+      --date YYYY-MM-DD  the device calendar's today (default: the system clock's),
+                         e.g. for the daily game-centre prompt
 
 Scenario script: one event per line, starting with its TIME in real seconds
 since start (a plain decimal number such as 2 or 1.25, at most 1000000).

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Clock.h"
+
 namespace brisko::app {
 
 // The market a run plays as: the ad manager's region, and with it the host's language.
@@ -35,6 +37,8 @@ struct Options {
   int ggtype = 0;                  // --ggtype N: the host's ad type (0: no ads), >= 0
   AdRegion region = AdRegion::EN;  // --region EN|CN|APP: the ad manager's market
   bool adsFail = false;            // --ads fail: every video fails to play
+  // --date YYYY-MM-DD: the device calendar's today (default: the system clock's).
+  std::optional<engine::CalendarDate> date;
   // --pref KEY=VALUE, repeatable: written into the store before the first scene is built.
   std::vector<std::pair<std::string, int32_t>> prefs;
 };

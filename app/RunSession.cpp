@@ -51,6 +51,7 @@ RunSession::~RunSession() {
   world_.reset();
   prefs_.reset();
   ADManager::launchRegion.reset();
+  if (date_) engine::Clock::SetDevice(nullptr);
 }
 
 int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
@@ -133,6 +134,10 @@ void RunSession::Start() {
   if (!options_.prefs.empty()) {
     engine::PrefStore::Transaction seed(*prefs_);
     for (const auto& [key, value] : options_.prefs) prefs_->SetInt(key, value);
+  }
+  if (options_.date) {
+    date_.emplace(*options_.date);
+    engine::Clock::SetDevice(&*date_);
   }
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
   // Each run starts signed out, so a run plays the same whatever ran before it.

@@ -21,6 +21,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "engine/core/FixedClock.h"
 
 namespace engine {
 class World;
@@ -103,6 +104,8 @@ class RunSession {
   std::ofstream dumpFile_;
   std::ostream* dump_ = nullptr;
   std::unique_ptr<engine::PrefStore> prefs_;
+  // The calendar of --date, installed while the session runs.
+  std::optional<engine::FixedClock> date_;
   std::unique_ptr<engine::RecorderHost> host_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Autoplay> autoplay_;

@@ -33,7 +33,7 @@
 #include "app/Options.h"
 #include "app/RunSession.h"
 #include "content/BlockData.h"
-#include "content/SceneList.h"
+#include "content/Roster.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/core/Game.h"
@@ -300,9 +300,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const int sceneCount = static_cast<int>(brisko::content::BuildSceneList().size());
+  // The run scenes, not the whole list: the ad test screen comes after them.
+  const int firstRun = brisko::content::RunSceneIndex(0);
+  const int lastRun = brisko::content::RunSceneIndex(brisko::content::kMapCount - 1);
   if (scenes.empty())
-    for (int s = 1; s < sceneCount; ++s) scenes.push_back(s);
+    for (int s = firstRun; s <= lastRun; ++s) scenes.push_back(s);
   if (seeds < 1 || jobs < 1 || !(minutes > 0) || !(gFrameSeconds >= 0.001 && gFrameSeconds <= 0.1)) {
     std::fprintf(stderr,
                  "autoplay_bench: --seeds, --jobs and --minutes must be more than 0, --fixed-dt within 0.001 to "
@@ -310,7 +312,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int s : scenes)
-    if (s < 1 || s >= sceneCount) {
+    if (s < firstRun || s > lastRun) {
       std::fprintf(stderr, "autoplay_bench: scene %d is not a run scene\n", s);
       return 2;
     }

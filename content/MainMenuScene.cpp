@@ -21,11 +21,13 @@
 #include "game/core/GameSpeed.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/Tags.h"
+#include "game/lang/Chinese_show.h"
 #include "game/lang/TranslateObject.h"
 #include "game/screens/CaptureScreen.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MenuKeys.h"
 #include "game/screens/PurchaseCoins.h"
+#include "game/screens/SettingsPanel.h"
 #include "game/screens/SnowBallStarter.h"
 #include "game/track/DestroySnowBall.h"
 #include "game/track/RotationScript.h"
@@ -45,6 +47,8 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kTopLeft{0, 1};
 constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kLeft{0, 0.5f};
+constexpr Vec2 kRight{1, 0.5f};
+constexpr Vec2 kTop{0.5f, 1};
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};
@@ -184,6 +188,20 @@ GameObject* CantPanel(GameObject* canvas, MainMenuScreen* menu, const char* name
   return panel;
 }
 
+// One switch of the settings panel: a wide button with its name on the left and, in a
+// badge on the right, the "On"/"Off" text it returns for the panel to keep up to date.
+engine::Text* SwitchButton(GameObject* parent, const std::string& name, SettingsPanel* settings, const char* method,
+                           const char* label, float y) {
+  engine::Button* b = MenuButton(parent, name, settings, method, label, ButtonColor::Blue, {0, y}, {360, 88}, 34);
+  // The button's own text spans the button: the name is a label of its own, clear of the badge.
+  b->GetComponent<engine::Text>()->color.a = 0;
+  Label(b->gameObject(), name + "Label", label, kLeft, {28, 0}, {210, 60}, 34)->alignment = TextAnchor::MiddleLeft;
+  GameObject* badge = b->gameObject()->CreateChild(name + "Badge");
+  Place(badge, kRight, {-14, 0}, {104, 58});
+  AddImage(badge, sprites::kRow, {0.08f, 0.10f, 0.22f, 0.55f});
+  return Label(badge, name + "State", "On", kCentre, {}, {92, 48}, 30);
+}
+
 // The snowball that rolls across behind the turntable now and then.
 const engine::Template& SnowBallTemplate() {
   static const engine::Template kSnowBall{
@@ -281,8 +299,14 @@ void BuildMainMenuScene(engine::World& world) {
   Ribbon(main, "TitleText", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 330}, {440, 128}, 66);
   Label(main, "TitleTagline", "Dash. Dodge. Collect.", kCentre, {0, 246}, {400, 48}, 28);
   MenuButton(main, "PlayButton", menu, "PlayButtonClicked", "Play", ButtonColor::Green, {0, -140}, {330, 112}, 54);
-  MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -248}, {196, 76}, 28);
-  MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
+  // The maker's other games are listed in the Chinese market's stores only; the store page
+  // to rate the game is the English market's.
+  engine::Button* more =
+      MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -248}, {196, 76}, 28);
+  more->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::chinese_show;
+  engine::Button* rate =
+      MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
+  rate->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::english_show;
   engine::Button* removeAds = MenuButton(main, "RemoveAdsButton", menu, "RemoveAdsPanel", "No ads", ButtonColor::Blue,
                                          {0, -328}, {300, 66}, 30);
   menu->removeAdsButton = removeAds->gameObject();
@@ -364,6 +388,23 @@ void BuildMainMenuScene(engine::World& world) {
   MenuButton(buy, "BuyPanelBackButton", menu, "BuyPanelBackButton", "Back", ButtonColor::Blue, {0, -208}, {220, 76},
              32);
   menu->buyPanel = buy;
+
+  // The settings panel, opened by the gear in the top bar between the balance and the sign-in.
+  engine::Button* gear =
+      MenuButton(main, "SettingsButton", menu, "SettingsButton", "Settings", ButtonColor::Blue, {}, {60, 60}, 14);
+  Place(gear->gameObject(), kTop, {0, -22}, {60, 60});
+  gear->GetComponent<engine::Text>()->color.a = 0;  // the icon says it
+  Icon(gear->gameObject(), "SettingsButtonIcon", menusprites::kGear, kCentre, {0, 2}, 44);
+  GameObject* settingsPanel = Overlay(canvas, "SettingsPanel", 520);
+  auto* settings = settingsPanel->AddComponent<SettingsPanel>();
+  Ribbon(settingsPanel, "SettingsPanelTitle", "Settings", kBlueRibbon, {0, 242}, {320, 88}, 42);
+  settings->musicState = SwitchButton(settingsPanel, "MusicSwitch", settings, "ToggleMusic", "Music", 120);
+  settings->soundState = SwitchButton(settingsPanel, "SoundSwitch", settings, "ToggleSound", "Sound effects", 16);
+  settings->vibrationState =
+      SwitchButton(settingsPanel, "VibrationSwitch", settings, "ToggleVibration", "Vibration", -88);
+  MenuButton(settingsPanel, "SettingsPanelBackButton", menu, "SettingsPanelBack", "Back", ButtonColor::Blue, {0, -198},
+             {220, 76}, 32);
+  menu->settingsPanel = settingsPanel;
 
   // The scene, not the menu's start-up, sets the snowballs rolling.
   world.CreateObject("SnowBalls")->AddComponent<SnowBallStarter>()->menu = menu;

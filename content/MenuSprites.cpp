@@ -111,6 +111,25 @@ engine::Sprite DrawArrow(const char* name, bool right) {
   return c.Take(name);
 }
 
+engine::Sprite DrawGear() {
+  constexpr int kSize = 96;
+  constexpr float kCentreXY = 48;
+  constexpr int kTeeth = 8;
+  Canvas c(kSize, kSize);
+  // A wheel whose rim rises into square-ish teeth, with a hole through its hub.
+  auto gear = [](float grow) {
+    return [grow](float x, float y) {
+      const float dx = x - kCentreXY, dy = y - kCentreXY;
+      const float tooth = std::clamp(std::cos(kTeeth * std::atan2(dy, dx)) * 3.0f, -1.0f, 1.0f) * 0.5f + 0.5f;
+      const float rim = std::hypot(dx, dy) - (28 + 9 * tooth + grow);
+      return std::max(rim, -(std::hypot(dx, dy) - (12 - grow)));
+    };
+  };
+  c.Fill(gear(4), kOutline);
+  c.Fill(gear(0), kWhite);
+  return c.Take(menusprites::kGear);
+}
+
 engine::Sprite DrawFocus() {
   constexpr int kSize = 96;
   Canvas c(kSize, kSize);
@@ -126,6 +145,7 @@ void RegisterMenuSprites() {
   engine::RegisterSprite(DrawLock());
   engine::RegisterSprite(DrawArrow(menusprites::kArrowLeft, false));
   engine::RegisterSprite(DrawArrow(menusprites::kArrowRight, true));
+  engine::RegisterSprite(DrawGear());
   // Last: once it is there, every menu sprite is.
   engine::RegisterSprite(DrawFocus());
 }

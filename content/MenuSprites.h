@@ -1,5 +1,5 @@
 // The menu's own interface art, drawn by code: the padlock over a locked entry, the
-// carousel arrows and the focus mark the keyboard moves.
+// carousel arrows, the settings gear and the focus mark the keyboard moves.
 #pragma once
 
 namespace brisko::content {
@@ -8,6 +8,7 @@ namespace menusprites {
 inline constexpr const char* kLock = "MenuLock";
 inline constexpr const char* kArrowLeft = "MenuArrowLeft";
 inline constexpr const char* kArrowRight = "MenuArrowRight";
+inline constexpr const char* kGear = "MenuGear";
 inline constexpr const char* kFocus = "MenuFocus";  // an outline; sliced to any button
 }  // namespace menusprites
 

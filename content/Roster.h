@@ -9,5 +9,7 @@ inline constexpr int kMapCount = 3;
 
 // The build index of map `map`'s run scene: the main menu is index 0.
 constexpr int RunSceneIndex(int map) { return map + 1; }
+// The ad test screen comes after the run scenes.
+inline constexpr int kAdTestSceneIndex = RunSceneIndex(kMapCount);
 
 }  // namespace brisko::content

@@ -185,12 +185,16 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   hint->bestFit = true;
   gui->tapToStart1 = hint->gameObject();
 
+  // On the right under the pause button, narrow enough to leave a five-digit score and
+  // the coin count beside it in view on every screen.
   engine::Text* record = MakeText(canvas, "HighscoreText", "New record!", false);
-  Place(record->gameObject(), kTop, {0, -172}, {340, 82});
+  Place(record->gameObject(), kTopRight, {-16, -116}, {240, 64})->pivot = {1, 1};
   AddImage(record->gameObject(), sprites::kBadge, {1.0f, 0.80f, 0.22f, 1});
-  Style(record, 40, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
-  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {-30, 6}, 66);
-  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {30, 6}, 66);
+  Style(record, 28, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
+  record->bestFit = true;
+  record->minFontSize = 18;
+  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {22, 3}, 38);
+  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {-22, 3}, 38);
   gui->highscoreText = record->gameObject();
 
   engine::Text* notice = MakeText(canvas, "SaveNotice", "Progress cannot be saved", false);

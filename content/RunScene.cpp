@@ -7,6 +7,7 @@
 #include "content/RunInterface.h"
 #include "content/RunnerAnimation.h"
 #include "content/Sounds.h"
+#include "content/Sprites.h"
 #include "content/Track.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
@@ -125,6 +126,7 @@ void BuildRunScene(engine::World& world, int map) {
   camera->transform().SetPosition(kCameraStart);
   camera->transform().SetLocalRotation(engine::Quat::Euler({kCameraPitch, 0, 0}));
   engine::AudioSource* music = Sound(camera, "music", true, true);
+  music->channel = engine::AudioChannel::Music;
   auto* follow = camera->AddComponent<CameraFollowScript>();
   follow->target = cameraTarget;
   // Fast enough that a double lane change keeps the runner in the middle of the view; with
@@ -180,17 +182,26 @@ void BuildRunScene(engine::World& world, int map) {
 
   BuildTrack(world, style);
 
-  // The 3D texts of the run ride with the camera.
+  // The 3D texts of the run ride with the camera: top left, clear of the pause button in
+  // the top right corner, each number after its icon so that it grows away from it.
   GameObject* scoreObject = camera->CreateChild("Score Text", false);
-  // Top left, clear of the pause button in the top right corner.
-  scoreObject->transform().SetLocalPosition({-1.55f, 3.55f, 8});
+  scoreObject->transform().SetLocalPosition({-2.3f, 3.55f, 8});
   auto* scoreText = scoreObject->AddComponent<engine::TextMesh>();
   GameObject* coinObject = camera->CreateChild("Coin Text");
-  coinObject->transform().SetLocalPosition({-1.55f, 2.8f, 8});
+  coinObject->transform().SetLocalPosition({-2.3f, 2.8f, 8});
   auto* coinText = coinObject->AddComponent<engine::TextMesh>();
   scoreText->characterSize = 0.9f;
   coinText->characterSize = 0.8f;
   coinText->color = {1.0f, 0.84f, 0.2f, 1};
+  // A dark ring keeps white and gold digits readable on the snow map's pale sky too.
+  for (engine::TextMesh* t : {scoreText, coinText}) {
+    t->alignment = engine::TextMeshAlignment::Left;
+    t->outlineColor = {0.06f, 0.09f, 0.22f, 0.9f};
+    t->outlineWidth = 0.05f;
+    t->iconSize = 0.95f;
+  }
+  scoreText->icon = sprites::kIconDistance;
+  coinText->icon = sprites::kIconCoin;
 
   BuildRunInterface(world, {scoreText, coinText, kCharacterCount});
 

@@ -1,6 +1,7 @@
 #include "content/SceneList.h"
 
 #include "content/ADManagerObject.h"
+#include "content/DemoScene.h"
 #include "content/LanguageManagerObject.h"
 #include "content/Looks.h"
 #include "content/MainMenuScene.h"
@@ -25,6 +26,11 @@ engine::SceneList BuildSceneList() {
                         PlaceADManager(w);
                         PlaceLanguageManager(w);
                       }});
+  scenes.push_back({kDemoSceneName, [](engine::World& w) {
+                      BuildDemoScene(w);
+                      PlaceADManager(w);
+                      PlaceLanguageManager(w);
+                    }});
   return scenes;
 }
 

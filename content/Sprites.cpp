@@ -231,6 +231,24 @@ void Drop(Painter& pt, Sdf shape) {
   pt.Fill([&](P p) { return shape(P{p.x, p.y - 2.5f}) - 1; }, Solid(WithAlpha(kBlack, 0.35f)), 3);
 }
 
+// The distance run: a blue disc with two chevrons pointing up the track.
+engine::Sprite DrawDistanceIcon() {
+  Painter pt(64, 64);
+  const Rgba rim{0.05f, 0.20f, 0.50f, 1};
+  pt.Fill([](P p) { return Circle(p, 32, 33, 29); }, Solid(rim));
+  pt.Fill([](P p) { return Circle(p, 32, 32, 26); },
+          Vertical({0.45f, 0.78f, 1.0f, 1}, {0.14f, 0.48f, 0.95f, 1}, 6, 58));
+  auto chevron = [](float top) {
+    return std::vector<P>{{32, top}, {49, top + 15}, {42, top + 21}, {32, top + 12}, {22, top + 21}, {15, top + 15}};
+  };
+  const std::vector<P> upper = chevron(11), lower = chevron(28);
+  auto arrows = [&](P p) { return std::min(Polygon(p, upper), Polygon(p, lower)) - 0.8f; };
+  Drop(pt, arrows);
+  pt.Fill(arrows, Solid(kWhite));
+  pt.Fill([](P p) { return std::max(Circle(p, 32, 32, 23), Circle(p, 24, 22, 13)); }, Solid(WithAlpha(kWhite, 0.25f)));
+  return pt.Take(sprites::kIconDistance, {0, 0, 0, 0});
+}
+
 // A red horseshoe magnet, open at the top, with steel tips.
 engine::Sprite DrawMagnetIcon() {
   Painter pt(64, 64);
@@ -331,6 +349,7 @@ void RegisterGameSprites() {
   engine::RegisterSprite(DrawPauseIcon());
   engine::RegisterSprite(DrawPlayIcon());
   engine::RegisterSprite(DrawCoinIcon());
+  engine::RegisterSprite(DrawDistanceIcon());
   engine::RegisterSprite(DrawMagnetIcon());
   engine::RegisterSprite(DrawSlowTimeIcon());
   engine::RegisterSprite(DrawJetPackIcon());

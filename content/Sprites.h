@@ -11,6 +11,7 @@ inline constexpr const char* kBadge = "Badge";   // glossy pill for titles and s
 inline constexpr const char* kIconPause = "IconPause";
 inline constexpr const char* kIconPlay = "IconPlay";
 inline constexpr const char* kIconCoin = "IconCoin";
+inline constexpr const char* kIconDistance = "IconDistance";
 inline constexpr const char* kIconStar = "IconStar";
 inline constexpr const char* kIconMagnet = "IconMagnet";
 inline constexpr const char* kIconSlowTime = "IconSlowTime";

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/BlockData.h"
+#include "content/DifficultyData.h"
+#include "content/Scenery.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Rig.h"
 #include "engine/core/Log.h"
@@ -188,7 +190,9 @@ Template BlockTemplate(const BlockLayout& layout) {
 struct BlockSet {
   Template first;
   std::vector<Template> prefabs;
+  std::vector<int> prefabTiers;      // the difficulty tier of each of prefabs
   std::vector<BlockLayout> layouts;  // the first block's and the others'
+  std::vector<BlockTiers::Tier> tiers;
 };
 
 const BlockSet& Blocks() {
@@ -208,9 +212,14 @@ const BlockSet& Blocks() {
         haveFirst = true;
       } else {
         set.prefabs.push_back(BlockTemplate(l));
+        set.prefabTiers.push_back(l.tier);
       }
     }
     if (!haveFirst) set.first = Template{"first", true, nullptr};
+    if (!BlockTiers::Parse(DifficultyTiersText(), set.tiers, error)) {
+      engine::Debug::LogError("the built-in difficulty tiers are broken: " + error);
+      set.tiers.clear();
+    }
     return set;
   }();
   return kSet;
@@ -232,31 +241,37 @@ constexpr int kPlatformsInLoop = 4;
 }  // namespace
 
 void AddSceneryMovers(GameObject& platform, const MapStyle& style) {
-  // A drone sign that swings beside the track and blinks, and a fan that turns.
-  static engine::MaterialRef signMat = engine::MakeMaterial({1.0f, 0.85f, 0.2f, 1});
-  static engine::MaterialRef fanMat = engine::MakeMaterial({0.85f, 0.88f, 0.92f, 1});
+  // Their materials take the world's bend like every other look: unbent, they stood where
+  // the straight world would be and so hung in the sky above the bent one far ahead.
+  SetLooksCurve(style.curve);
+  // A lit sign that rides up and down between two posts, and a fan on its mast that turns.
+  // They share the looks' common materials, so they add no batches of their own.
+  const looks::CommonMaterials& c = looks::Common();
+  const engine::MaterialRef& signMat = c.sign;
+  const engine::MaterialRef& fanMat = c.white;
+  const engine::MaterialRef& poleMat = c.dark;
+  constexpr float kSignX = -(1.5f * kLaneSpacing + 6), kSignZ = kPlatformLength * 0.5f;
+  constexpr float kSignY = 7, kSignSwing = 2.5f, kPostHeight = kSignY + kSignSwing + 1.5f;
+  GameObject* posts = platform.CreateChild("Sign Posts");
+  posts->transform().SetLocalPosition({kSignX, 0, kSignZ});
+  for (float side : {-1.0f, 1.0f})
+    looks::AddMesh(*posts, engine::MeshKind::Cylinder, {side * 1.75f, kPostHeight / 2, 0.25f},
+                   {0.3f, kPostHeight, 0.3f}, poleMat);
+  looks::AddMesh(*posts, engine::MeshKind::Box, {0, kPostHeight, 0.25f}, {3.9f, 0.25f, 0.3f}, poleMat);
   GameObject* drone = platform.CreateChild("Drone Sign");
-  drone->transform().SetLocalPosition({-(1.5f * kLaneSpacing + 6), 14, kPlatformLength * 0.5f});
+  drone->transform().SetLocalPosition({kSignX, kSignY, kSignZ});
   auto* swing = drone->AddComponent<TranslationScript>();
   swing->translate = true;
   swing->speed = 4;
-  swing->distance = 2.5f;
+  swing->distance = kSignSwing;
   swing->angle = 90;
   auto* sign = drone->AddComponent<engine::MeshRenderer>();
   sign->mesh = engine::MeshKind::Box;
   sign->size = {3, 1.6f, 0.3f};
   sign->sharedMaterial = signMat;
-  signMat->emission = {0.4f, 0.3f, 0.05f, 1};
 
   // A crossing barrier that lowers its arm as the camera comes near: the trigger sits
   // 120 units before it, so the arm moves while the runner still sees it ahead.
-  static engine::MaterialRef barrierMat = [] {
-    auto m = engine::MakeMaterial({0.95f, 0.2f, 0.15f, 1}, engine::ProceduralTexture::Stripes);
-    m->textureTint = {1, 1, 1, 1};
-    m->textureScale = {6, 1};
-    return m;
-  }();
-  static engine::MaterialRef poleMat = engine::MakeMaterial({0.3f, 0.3f, 0.34f, 1});
   static const auto barrierClips =
       std::make_shared<const engine::ClipSet>(engine::ClipSet{{{"Lower", 0.8f, false}, {"Raise", 0.8f, false}}});
   static const auto barrierRig = [] {
@@ -280,9 +295,11 @@ void AddSceneryMovers(GameObject& platform, const MapStyle& style) {
   arm->transform().SetLocalRotation(engine::Quat::Euler({0, 0, -80}));
   auto* bar = arm->AddComponent<engine::MeshRenderer>();
   bar->mesh = engine::MeshKind::Box;
-  bar->size = {6, 0.35f, 0.35f};
+  // Laid along y and turned onto x, so the hazard stripes run across the arm.
+  bar->size = {0.35f, 6, 0.35f};
+  bar->rotation = engine::Quat::Euler({0, 0, 90});
   bar->offset = {-3, 0, 0};
-  bar->sharedMaterial = barrierMat;
+  bar->sharedMaterial = c.hazard;
   barrier->AddComponent<engine::Animation>()->clips = barrierClips;
   barrier->AddComponent<engine::RigPoser>()->rig = barrierRig;
   GameObject* trigger = platform.CreateChild("Barrier Trigger");
@@ -291,8 +308,13 @@ void AddSceneryMovers(GameObject& platform, const MapStyle& style) {
   play->obstacleObject = barrier;
   play->stateName = "Lower";
 
+  constexpr float kFanX = 1.5f * kLaneSpacing + 7, kFanHub = 10, kFanZ = kPlatformLength * 0.25f;
+  GameObject* mast = platform.CreateChild("Fan Mast");
+  mast->transform().SetLocalPosition({kFanX, 0, kFanZ});
+  looks::AddMesh(*mast, engine::MeshKind::Cylinder, {0, kFanHub / 2, 0.7f}, {0.6f, kFanHub, 0.6f}, fanMat);
+  looks::AddMesh(*mast, engine::MeshKind::Box, {0, kFanHub, 0.55f}, {0.9f, 0.9f, 1.6f}, poleMat);
   GameObject* fan = platform.CreateChild("Fan");
-  fan->transform().SetLocalPosition({1.5f * kLaneSpacing + 7, 10, kPlatformLength * 0.25f});
+  fan->transform().SetLocalPosition({kFanX, kFanHub, kFanZ});
   auto* turn = fan->AddComponent<RotationScript>();
   turn->rotate = true;
   turn->speed = style.map == 0 ? 6 : 3;
@@ -367,9 +389,13 @@ PoolReserves TrackPoolReserves(int upperCoins) {
   // the blocks on the loop's platforms and the one just passed have theirs out at once.
   // A run of trains takes one colour and a barricade is drawn small or large, so each
   // colour and each size may have to cover all of its kind.
-  const std::vector<BlockLayout>& layouts = TestTemplates().empty() ? Blocks().layouts : TestLayouts();
+  // The harder tiers come only after minutes of running; their extra obstacles are made
+  // when they are first laid, so a run's start costs what the shipped mix needs.
+  const bool builtIn = TestTemplates().empty();
+  const std::vector<BlockLayout>& layouts = builtIn ? Blocks().layouts : TestLayouts();
   size_t trains = 0, slants = 0, barricades = 0, coinSlots = 0;
   for (const BlockLayout& l : layouts) {
+    if (builtIn && l.tier != 0) continue;
     size_t t = 0, s = 0, b = 0, c = 0;
     for (const auto& lane : l.lanes)
       for (ItemType item : lane) {
@@ -403,6 +429,8 @@ void BuildTrack(engine::World& world, const MapStyle& style) {
   auto* manager = blocks->AddComponent<BlockManager>();
   manager->firstBlock = &FirstBlockTemplate();
   manager->blockPrefabs = BlockTemplates();
+  const std::string left = manager->blockTiers.Set(Blocks().prefabTiers, Blocks().tiers);
+  if (!left.empty()) engine::Debug::LogError("block tiers: " + left);
   manager->testBlocks = TestBlockTemplates();
 
   GameObject* loop = world.CreateObject("PlatformManager");

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 
 AudioBackend* gBackend = nullptr;
+bool gVibrationEnabled = true;
 
 }  // namespace
 
@@ -15,7 +16,11 @@ AudioBackend& Audio() { return gBackend ? *gBackend : HeadlessAudio(); }
 void SetAudioBackend(AudioBackend* backend) { gBackend = backend; }
 
 namespace Handheld {
-void Vibrate() { Audio().Vibrate(); }
+void Vibrate() {
+  if (gVibrationEnabled) Audio().Vibrate();
+}
+void SetVibrationEnabled(bool enabled) { gVibrationEnabled = enabled; }
+bool VibrationEnabled() { return gVibrationEnabled; }
 }  // namespace Handheld
 
 }  // namespace engine

@@ -22,7 +22,10 @@ AudioBackend& Audio();
 void SetAudioBackend(AudioBackend* backend);  // null: back to the recording one
 
 namespace Handheld {
+// Does nothing while vibration is turned off (the player's setting; on at start).
 void Vibrate();
+void SetVibrationEnabled(bool enabled);
+bool VibrationEnabled();
 }  // namespace Handheld
 
 }  // namespace engine

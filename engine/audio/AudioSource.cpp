@@ -22,7 +22,37 @@ void ReportUnplayable(const AudioSource& s, const char* why) {
   Debug::LogError(line);
 }
 
+AudioSource* gFirstSource = nullptr;
+bool gMutedChannels[2] = {false, false};
+
 }  // namespace
+
+AudioSource::AudioSource() {
+  nextSource_ = gFirstSource;
+  if (gFirstSource) gFirstSource->prevSource_ = this;
+  gFirstSource = this;
+}
+
+AudioSource::~AudioSource() {
+  if (prevSource_)
+    prevSource_->nextSource_ = nextSource_;
+  else
+    gFirstSource = nextSource_;
+  if (nextSource_) nextSource_->prevSource_ = prevSource_;
+}
+
+void AudioSource::SetChannelMuted(AudioChannel channel, bool muted) {
+  bool& flag = gMutedChannels[static_cast<size_t>(channel)];
+  if (flag == muted) return;
+  flag = muted;
+  for (AudioSource* s = gFirstSource; s; s = s->nextSource_)
+    if (s->channel == channel && s->voice_ != 0 && Audio().IsPlaying(s->voice_))
+      Audio().SetVolume(s->voice_, s->EffectiveVolume());
+}
+
+bool AudioSource::ChannelMuted(AudioChannel channel) { return gMutedChannels[static_cast<size_t>(channel)]; }
+
+float AudioSource::EffectiveVolume() const { return mute || ChannelMuted(channel) ? 0.0f : mathf::Clamp01(volume); }
 
 void AudioSource::Start() {
   if (playOnAwake) Play();
@@ -47,7 +77,7 @@ void AudioSource::Play() {
   if (voice_ != 0) out.Stop(voice_);
   // A muted source still plays, silently, as it does on the phone, so that unmuting
   // brings its sound back in the middle.
-  voice_ = out.Play(clip, mute ? 0.0f : mathf::Clamp01(volume), loop);
+  voice_ = out.Play(clip, EffectiveVolume(), loop);
 }
 
 void AudioSource::Stop() {
@@ -58,7 +88,7 @@ void AudioSource::Stop() {
 
 void AudioSource::SetMute(bool m) {
   mute = m;
-  if (voice_ != 0 && Audio().IsPlaying(voice_)) Audio().SetVolume(voice_, m ? 0.0f : mathf::Clamp01(volume));
+  if (voice_ != 0 && Audio().IsPlaying(voice_)) Audio().SetVolume(voice_, EffectiveVolume());
 }
 
 bool AudioSource::isPlaying() const { return voice_ != 0 && Audio().IsPlaying(voice_); }

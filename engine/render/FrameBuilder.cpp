@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
 
 namespace engine::render {
 
@@ -66,6 +67,37 @@ void PutQuad(FrameDescription& frame, std::vector<QuadBatch>& list, int page, co
   for (int i = 0; i < 4; ++i)
     frame.quadVertices.push_back(
         {corners[i].x, corners[i].y, corners[i].z, us[i], vs[i], {rgba[0], rgba[1], rgba[2], rgba[3]}});
+}
+
+int AlignmentOf(TextMeshAlignment a) {
+  switch (a) {
+    case TextMeshAlignment::Left: return kTextAlignLeft;
+    case TextMeshAlignment::Right: return kTextAlignRight;
+    default: return kTextAlignCenter;
+  }
+}
+
+// Lays the icon, iconSize ems tall and as wide as its sprite's shape, before the text
+// (laid out from x = 0), and moves icon and text together to the text's alignment.
+void PlaceIcon(const TextMesh& t, UiQuad& icon, std::vector<UiQuad>& glyphs) {
+  const Sprite* sprite = FindSprite(t.icon);
+  const float aspect = sprite && sprite->height > 0 ? static_cast<float>(sprite->width) / sprite->height : 1;
+  const float h = t.iconSize * kTextPixelSize, w = h * aspect, gap = t.iconGap * kTextPixelSize;
+  float textRight = 0;
+  for (const UiQuad& q : glyphs) textRight = std::max(textRight, q.x1);
+  const float width = w + gap + textRight;
+  const float start = t.alignment == TextMeshAlignment::Left    ? 0
+                      : t.alignment == TextMeshAlignment::Right ? -width
+                                                                : -width / 2;
+  icon.x0 = start;
+  icon.x1 = start + w;
+  icon.y0 = -h / 2;
+  icon.y1 = h / 2;
+  icon.color = {1, 1, 1, t.color.a};
+  for (UiQuad& q : glyphs) {
+    q.x0 += start + w + gap;
+    q.x1 += start + w + gap;
+  }
 }
 
 }  // namespace
@@ -252,12 +284,16 @@ void FrameBuilder::LayOutQuads(World& world, FrameDescription& frame) {
   frame.uiBatches.clear();
 
   // 3D text: glyph quads laid out flat, then stood up facing the camera where the text
-  // object is. A soft dark copy just behind keeps light digits readable on a bright sky.
+  // object is. A soft dark copy just behind keeps light digits readable on a bright sky;
+  // an outline, when asked for, rings every glyph.
   const Pose& cam = frame.view.pose;
   for (const TextMesh* t : texts_) {
     glyphs_.clear();
-    BuildTextQuads(t->text, kTextPixelSize, t->color, kTextAlignCenter, glyphs_);
+    UiQuad icon;
+    const bool hasIcon = !t->icon.empty() && SpriteQuad(t->icon, icon);
+    BuildTextQuads(t->text, kTextPixelSize, t->color, hasIcon ? kTextAlignLeft : AlignmentOf(t->alignment), glyphs_);
     if (glyphs_.empty()) continue;
+    if (hasIcon) PlaceIcon(*t, icon, glyphs_);
     const Transform& tr = t->transform();
     const Vec3 origin = tr.position();
     const Vec3 scale = tr.lossyScale();
@@ -265,23 +301,23 @@ void FrameBuilder::LayOutQuads(World& world, FrameDescription& frame) {
     const Vec3 right = cam.right * (s * scale.x), up = cam.up * (s * scale.y);
     const Vec3 behind = cam.forward * (0.02f * t->characterSize);
     const float drop = kTextPixelSize * 0.05f;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (const UiQuad& q : glyphs_) {
-        Color c = q.color;
-        float dx = 0, dy = 0;
-        Vec3 o = origin;
-        if (pass == 0) {
-          c = {0.05f, 0.08f, 0.15f, q.color.a * 0.45f};
-          dx = drop;
-          dy = -drop;
-          o += behind;
+    const bool outlined = t->outlineColor.a > 0 && t->outlineWidth > 0;
+    const float ring = t->outlineWidth * kTextPixelSize;
+    auto put = [&](const UiQuad& q, Color c, float dx, float dy, Vec3 o) {
+      const Vec3 corners[4] = {o + right * (q.x0 + dx) + up * (q.y0 + dy), o + right * (q.x1 + dx) + up * (q.y0 + dy),
+                               o + right * (q.x1 + dx) + up * (q.y1 + dy), o + right * (q.x0 + dx) + up * (q.y1 + dy)};
+      PutQuad(frame, frame.textBatches, UsablePage(q.texture), corners, q, c);
+    };
+    if (hasIcon) put(icon, icon.color, 0, 0, origin);
+    for (const UiQuad& q : glyphs_) put(q, {0.05f, 0.08f, 0.15f, q.color.a * 0.45f}, drop, -drop, origin + behind);
+    if (outlined)
+      for (Vec2 d : kOutlineRing)
+        for (const UiQuad& q : glyphs_) {
+          Color c = t->outlineColor;
+          c.a *= q.color.a;
+          put(q, c, d.x * ring, d.y * ring, origin);
         }
-        const Vec3 corners[4] = {o + right * (q.x0 + dx) + up * (q.y0 + dy), o + right * (q.x1 + dx) + up * (q.y0 + dy),
-                                 o + right * (q.x1 + dx) + up * (q.y1 + dy),
-                                 o + right * (q.x0 + dx) + up * (q.y1 + dy)};
-        PutQuad(frame, frame.textBatches, UsablePage(q.texture), corners, q, c);
-      }
-    }
+    for (const UiQuad& q : glyphs_) put(q, q.color, 0, 0, origin);
   }
 
   const Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};

@@ -43,6 +43,10 @@ class Text : public Component {
   // A copy drawn first, offset in canvas units: legible text on bright, busy art.
   Color shadowColor{0, 0, 0, 0};
   Vec2 shadowOffset{0, -2};
+  // A ring around every glyph, outlineWidth canvas units thick (alpha 0: none): drawn
+  // after the shadow, under the text, so light text reads on a pale backdrop.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 2;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // enabled one from a list it keeps, so it never walks the world.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,24 @@
 
 namespace engine {
 
+// Where a 3D text, with its icon, sits on its object's position.
+enum class TextMeshAlignment : uint8_t { Left, Center, Right };
+
 class TextMesh : public Component {
   ENGINE_COMPONENT(TextMesh)
  public:
   std::string text;
   float characterSize = 1;
   Color color;
+  TextMeshAlignment alignment = TextMeshAlignment::Center;
+  // A ring around every glyph, outlineWidth ems thick (alpha 0: none): light text stays
+  // readable on a pale sky as on a dark one.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0.06f;
+  // A sprite drawn before the text (empty: none), iconSize ems tall, iconGap ems from it.
+  std::string icon;
+  float iconSize = 1;
+  float iconGap = 0.2f;
 
   ~TextMesh() override;
   void OnEnable() override;

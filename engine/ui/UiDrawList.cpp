@@ -54,11 +54,18 @@ void AppendPlain(const RectTransform::Rect& r, Color color, std::vector<UiQuad>&
   out.push_back(UiQuad{r.x, r.y, r.x + r.width, r.y + r.height, w.u, w.v, w.u, w.v, color, ui::kWhitePage});
 }
 
-void LogMissingSpriteOnce(const std::string& name) {
+void LogMissingSpriteOnce(std::string_view name) {
   static std::set<std::string, std::less<>> logged;
   if (logged.count(name)) return;
-  logged.insert(name);
-  Debug::LogError("ui: no sprite named '" + name + "'; drawing a plain rectangle");
+  logged.emplace(name);
+  Debug::LogError("ui: no sprite named '" + std::string(name) + "'; drawing a plain rectangle");
+}
+
+ui::SpriteUv UvOf(const ui::PackedSprite& p) {
+  const Sprite& s = *p.sprite;
+  const UiTexture& page = *GetUiTexture(p.texture);
+  return {static_cast<float>(p.x) / page.width, static_cast<float>(p.y + s.height) / page.height,
+          static_cast<float>(p.x + s.width) / page.width, static_cast<float>(p.y) / page.height};
 }
 
 // `spriteName` is the image's own sprite, or the one its button's state shows.
@@ -72,9 +79,7 @@ void AppendImage(const Image& image, const std::string& spriteName, const RectTr
     return AppendPlain(r, image.color, out);
   }
   const Sprite& s = *p->sprite;
-  const UiTexture& page = *GetUiTexture(p->texture);
-  ui::SpriteUv uv{static_cast<float>(p->x) / page.width, static_cast<float>(p->y + s.height) / page.height,
-                  static_cast<float>(p->x + s.width) / page.width, static_cast<float>(p->y) / page.height};
+  const ui::SpriteUv uv = UvOf(*p);
   bool sliced = image.type == ImageType::Sliced && (s.border[0] || s.border[1] || s.border[2] || s.border[3]);
   if (sliced) {
     ui::AppendSlicedQuads(r, uv, s.width, s.height, s.border, scale / s.pixelsPerUnit, image.color, p->texture, out);
@@ -120,10 +125,35 @@ void AppendText(const Text& text, const RectTransform::Rect& r, float scale, std
     c.a *= text.color.a;
     AppendTextQuads(atlas, text.text, px, c, text.alignment, s, text.lineSpacing, out);
   }
+  if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
+    Color c = text.outlineColor;
+    c.a *= text.color.a;
+    for (Vec2 d : kOutlineRing) {
+      RectTransform::Rect o = r;
+      o.x += d.x * text.outlineWidth * scale;
+      o.y += d.y * text.outlineWidth * scale;
+      AppendTextQuads(atlas, text.text, px, c, text.alignment, o, text.lineSpacing, out);
+    }
+  }
   AppendTextQuads(atlas, text.text, px, text.color, text.alignment, r, text.lineSpacing, out);
 }
 
 }  // namespace
+
+bool SpriteQuad(std::string_view name, UiQuad& q) {
+  const ui::PackedSprite* p = ui::FindPackedSprite(name);
+  if (!p || p->texture < 0) {
+    LogMissingSpriteOnce(name);
+    return false;
+  }
+  const ui::SpriteUv uv = UvOf(*p);
+  q.u0 = uv.u0;
+  q.v0 = uv.v0;
+  q.u1 = uv.u1;
+  q.v1 = uv.v1;
+  q.texture = p->texture;
+  return true;
+}
 
 void BuildUiDrawList(World& world, Vec2 screenSize, UiDrawList& out) {
   out.quads.clear();

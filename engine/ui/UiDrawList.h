@@ -46,6 +46,15 @@ int UiTextureCount();
 // hierarchy order, parents before children.
 void BuildUiDrawList(World& world, Vec2 screenSize, UiDrawList& out);
 
+// The directions an outline is drawn in: a copy of the text is laid this far (times the
+// outline's width) from it in each, under the text itself.
+inline constexpr Vec2 kOutlineRing[] = {{1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
+                                        {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+
+// Sets the texture and texture coordinates of `q` to those of the sprite `name`; false
+// (logged once per name) when there is no such sprite.
+bool SpriteQuad(std::string_view name, UiQuad& q);
+
 // Horizontal alignment values for BuildTextQuads: 0 left, 1 centre, 2 right of the origin.
 inline constexpr int kTextAlignLeft = 0;
 inline constexpr int kTextAlignCenter = 1;

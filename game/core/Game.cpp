@@ -2,6 +2,10 @@
 
 #include "engine/core/PlayerPrefs.h"
 #include "game/core/PrefKeys.h"
+#include "game/publisher/InertEnable.h"
+#include "game/publisher/Native_Selfad.h"
+#include "game/publisher/myadmanager.h"
+#include "game/publisher/showinertad.h"
 
 namespace brisko {
 
@@ -41,6 +45,11 @@ void Game::ResetStatics() {
   boostPowerCount = 0;
   MegnetPowerCount = 0;
   JetpackPowerCount = 0;
+  // The ad widgets' counts and registry live for the process too.
+  Native_Selfad::ResetStatics();
+  showinertad::ResetStatics();
+  InertEnable::ResetStatics();
+  myadmanager::ResetStatics();
 }
 
 }  // namespace brisko

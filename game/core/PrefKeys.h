@@ -17,6 +17,10 @@ inline constexpr std::string_view kHighscore = "Highscore";
 inline constexpr std::string_view kShowAds = "ShowAds";
 inline constexpr std::string_view kScreenshot = "Screenshot";
 inline constexpr std::string_view kVivoGameCenterDay = "vivo_gamecenter_day";
+// The player's switches on the settings panel: 1 (or absent) on, 0 off.
+inline constexpr std::string_view kMusicOn = "MusicOn";
+inline constexpr std::string_view kSoundOn = "SoundOn";
+inline constexpr std::string_view kVibrationOn = "VibrationOn";
 
 // "Character0", "Character1", ...: 1 when that character is unlocked.
 inline std::string Character(int index) { return "Character" + std::to_string(index); }

@@ -1,4 +1,5 @@
-// The scene's holder of the sound sources the runner and its contacts play.
+// The scene's holder of the sound sources the runner and its contacts play. Made with the
+// scene, it hands the player's sound switches to the engine before anything plays.
 #pragma once
 
 #include "engine/audio/Audio.h"
@@ -18,7 +19,7 @@ class SoundFxManager : public engine::Behaviour {
   engine::Ref<engine::AudioSource> gameOverSound;
   engine::Ref<engine::AudioSource> whopSound;
 
-  void Awake() override { instance = this; }
+  void Awake() override;
 };
 
 }  // namespace brisko

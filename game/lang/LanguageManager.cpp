@@ -34,33 +34,6 @@ void Collect(engine::GameObject* o, std::vector<engine::GameObject*>& out) {
   for (engine::GameObject* child : o->children()) Collect(child, out);
 }
 
-// A translated text must be drawable: every glyph in the font, and inside its box at the
-// smallest size it may shrink to.
-void CheckDrawable(const engine::Text& text) {
-  engine::GlyphAtlas& atlas = engine::GlyphAtlasFor(text.font);
-  if (!atlas.Ready()) return;
-  const int bucket = engine::GlyphAtlas::SizeBucket(static_cast<float>(text.fontSize));
-  // A missing character is drawn as the replacement glyph.
-  const engine::GlyphAtlas::Glyph* replacement = atlas.Get(engine::kReplacementCharacter, bucket);
-  const uint32_t standIn = replacement ? replacement->index : 0;
-  for (size_t pos = 0; pos < text.text.size();) {
-    const char32_t cp = engine::DecodeUtf8(text.text, pos);
-    if (cp == '\n' || cp == ' ') continue;
-    const engine::GlyphAtlas::Glyph* g = atlas.Get(cp, bucket);
-    if (!g || g->index == 0 || (cp != engine::kReplacementCharacter && g->index == standIn)) {
-      engine::Debug::LogError("LanguageManager: the font has no glyph for a character of \"" + text.text + "\"");
-      return;
-    }
-  }
-  const auto* rect = text.GetComponent<engine::RectTransform>();
-  if (!rect) return;
-  const float size = static_cast<float>(text.bestFit ? std::min(text.minFontSize, text.fontSize) : text.fontSize);
-  const engine::Vec2 need = engine::MeasureText(atlas, text.text, size, text.lineSpacing);
-  const engine::Vec2 box = rect->rectSize();
-  if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
-    engine::Debug::LogError(engine::Who(text.gameObject()) + ": the text \"" + text.text + "\" overflows its box");
-}
-
 }  // namespace
 
 void LanguageManager::Awake() {
@@ -113,6 +86,49 @@ std::string LanguageManager::getLanguageText(std::string_view str) {
     return shown ? *shown : std::string(str);
   }
   return std::string(str);
+}
+
+// A translated text must be drawable: every glyph in the font, and inside its box at the
+// smallest size it may shrink to.
+bool LanguageManager::CheckDrawable(const engine::Text& text) {
+  engine::GlyphAtlas& atlas = engine::GlyphAtlasFor(text.font);
+  if (!atlas.Ready()) return true;
+  const int bucket = engine::GlyphAtlas::SizeBucket(static_cast<float>(text.fontSize));
+  // A missing character is drawn as the replacement glyph.
+  const engine::GlyphAtlas::Glyph* replacement = atlas.Get(engine::kReplacementCharacter, bucket);
+  const uint32_t standIn = replacement ? replacement->index : 0;
+  for (size_t pos = 0; pos < text.text.size();) {
+    const char32_t cp = engine::DecodeUtf8(text.text, pos);
+    if (cp == '\n' || cp == ' ') continue;
+    const engine::GlyphAtlas::Glyph* g = atlas.Get(cp, bucket);
+    if (!g || g->index == 0 || (cp != engine::kReplacementCharacter && g->index == standIn)) {
+      engine::Debug::LogError("LanguageManager: the font has no glyph for a character of \"" + text.text + "\"");
+      return false;
+    }
+  }
+  const auto* rect = text.GetComponent<engine::RectTransform>();
+  if (!rect) return true;
+  const float size = static_cast<float>(text.bestFit ? std::min(text.minFontSize, text.fontSize) : text.fontSize);
+  const engine::Vec2 need = engine::MeasureText(atlas, text.text, size, text.lineSpacing);
+  const engine::Vec2 box = rect->rectSize();
+  if (need.x <= box.x + 0.5f && need.y <= box.y + 0.5f) return true;
+  engine::Debug::LogError(engine::Who(text.gameObject()) + ": the text \"" + text.text + "\" overflows its box");
+  return false;
+}
+
+std::string LanguageManager::Translate(std::string_view english) {
+  if (!_instance || !ADManager::_instance) return std::string(english);
+  return getLanguageText(english);
+}
+
+std::string LanguageManager::Format(std::string_view pattern, long long number) {
+  std::string shown = Translate(pattern);
+  if (size_t at = shown.find("{0}"); at != std::string::npos) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, number);
+    shown.replace(at, 3, buf, static_cast<size_t>(r.ptr - buf));
+  }
+  return shown;
 }
 
 void LanguageManager::changeText() {

@@ -17,7 +17,8 @@
 
 namespace engine {
 class Image;
-}
+class Text;
+}  // namespace engine
 
 namespace brisko {
 
@@ -50,6 +51,19 @@ class LanguageManager : public engine::Behaviour {
   void changeText();
   void changeTextPart(engine::GameObject* gopart);
   void changeEnglishImage(engine::Image* img);
+
+  // For a text code writes after its screen was translated (a notice, a state): its
+  // translation for the display language, or the text itself while no manager or no
+  // region is known.
+  static std::string Translate(std::string_view english);
+  // A text with a number inside. The table holds the whole pattern, with "{0}" where the
+  // number goes, so the Chinese row may put the number where Chinese puts it; the number
+  // is filled in after the lookup.
+  static std::string Format(std::string_view pattern, long long number);
+  // Logs an error naming the text when the font lacks one of its characters, or naming
+  // the object when the text outgrows its box at the smallest size it may shrink to.
+  // False when either is logged.
+  static bool CheckDrawable(const engine::Text& text);
 
   // How many texts the last subtree translation gave a different string (snapshot, tests).
   int lastChangedTexts() const { return lastChanged_; }

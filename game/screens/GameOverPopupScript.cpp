@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/Game.h"
 #include "game/core/SceneObjectNames.h"
+#include "game/lang/LanguageManager.h"
 #include "game/screens/GamePlayGUI.h"
 
 namespace brisko {
@@ -29,7 +30,7 @@ void GameOverPopupScript::Start() {
 void GameOverPopupScript::Update() {
   if (!leaderboard || !submittedNotice || leaderboard->submissions() == submissionsShown_) return;
   submissionsShown_ = leaderboard->submissions();
-  submittedNotice->text = "Score " + std::to_string(leaderboard->scoreToSubmit) + " sent to the leaderboard";
+  submittedNotice->text = LanguageManager::Format("Score {0} sent to the leaderboard", leaderboard->scoreToSubmit);
   submittedNotice->gameObject()->SetActive(true);
 }
 

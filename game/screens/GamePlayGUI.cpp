@@ -18,6 +18,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/Require.h"
 #include "game/core/SceneObjectNames.h"
+#include "game/lang/LanguageManager.h"
 #include "game/runner/PlayerScript.h"
 
 namespace brisko {
@@ -64,7 +65,7 @@ void GamePlayGUI::CheckSaving() {
   const char* text = SaveNoticeText(engine::PlayerPrefs::IsWritable(), engine::PlayerPrefs::LastFault());
   if (!text || !saveNotice || text == noticeShown_) return;
   noticeShown_ = text;
-  saveNotice->text = text;
+  saveNotice->text = LanguageManager::Translate(text);
   saveNotice->gameObject()->SetActive(true);
   StartCoroutine(HideSaveNotice(++noticeShows_));
 }

@@ -7,6 +7,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
+#include "game/core/GameSettings.h"
 #include "game/core/GameSpeed.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/Require.h"
@@ -28,7 +29,8 @@ ENGINE_DEFINE_METHODS(MainMenuScreen, engine::Component, ENGINE_OP(MainMenuScree
                       ENGINE_OP(MainMenuScreen, UnlockMap), ENGINE_OP(MainMenuScreen, RemoveAdsPanel),
                       ENGINE_OP(MainMenuScreen, RemoveAdsPanelBack), ENGINE_OP(MainMenuScreen, RemoveAds),
                       ENGINE_OP(MainMenuScreen, BuyPanelButton), ENGINE_OP(MainMenuScreen, CantUnlockPanelBackButton),
-                      ENGINE_OP(MainMenuScreen, BuyPanelBackButton), ENGINE_OP(MainMenuScreen, Back))
+                      ENGINE_OP(MainMenuScreen, BuyPanelBackButton), ENGINE_OP(MainMenuScreen, SettingsButton),
+                      ENGINE_OP(MainMenuScreen, SettingsPanelBack), ENGINE_OP(MainMenuScreen, Back))
 
 using engine::PlayerPrefs::GetInt;
 using engine::PlayerPrefs::SetInt;
@@ -49,6 +51,8 @@ bool IsOpen(const engine::Ref<engine::GameObject>& o) { return o && o->activeSel
 }  // namespace
 
 void MainMenuScreen::Start() {
+  // The player's sound switches hold from the menu's first tap on.
+  GameSettings::Apply();
   // The first character and the first map are always the player's.
   SetInt(prefkeys::Character(0), 1);
   SetInt(prefkeys::Map(0), 1);
@@ -226,6 +230,16 @@ void MainMenuScreen::CantUnlockPanelBackButton() {
 
 void MainMenuScreen::BuyPanelBackButton() { SetActive(buyPanel, false); }
 
+void MainMenuScreen::SettingsButton() {
+  PlayTap();
+  SetActive(settingsPanel, true);
+}
+
+void MainMenuScreen::SettingsPanelBack() {
+  PlayTap();
+  SetActive(settingsPanel, false);
+}
+
 bool MainMenuScreen::Pay(int price, std::string_view key, int value) {
   const int coins = GetInt(prefkeys::kTotalCoins, 0);
   if (coins < price) return false;
@@ -281,7 +295,7 @@ engine::GameObject* MainMenuScreen::TopPanel() const {
   // Overlays above their carousel, the coin panel above everything.
   for (const engine::Ref<engine::GameObject>* p :
        {&buyPanel, &cantUnlockCharacterPanel, &cantUnlockMapPanel, &cantRemoveAdsPanel, &unlockCharacterPanel,
-        &unlockMapPanel, &removeAdsPanel, &mapSelectPanel, &charSelectPanel, &mainMenuPanel})
+        &unlockMapPanel, &removeAdsPanel, &settingsPanel, &mapSelectPanel, &charSelectPanel, &mainMenuPanel})
     if (IsOpen(*p)) return p->get();
   return nullptr;
 }
@@ -299,6 +313,8 @@ void MainMenuScreen::Back() {
     UnlockMapPanelBack();
   else if (top == removeAdsPanel.get())
     RemoveAdsPanelBack();
+  else if (top == settingsPanel.get())
+    SettingsPanelBack();
   else if (top == mapSelectPanel.get())
     BackButtonMapSelect();
   else if (top == charSelectPanel.get())

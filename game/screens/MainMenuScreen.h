@@ -53,6 +53,8 @@ class MainMenuScreen : public engine::Behaviour {
   std::string moreAddress = links::kMoreGames;
   std::string rateAddress = links::kRateGame;
   engine::Ref<engine::Text> signInText;
+  // The settings panel (music, sound effects, vibration), over the main panel.
+  engine::Ref<engine::GameObject> settingsPanel;
 
   void Awake() override { instance = this; }
   void Start() override;
@@ -92,6 +94,8 @@ class MainMenuScreen : public engine::Behaviour {
   void BuyPanelButton();
   void CantUnlockPanelBackButton();
   void BuyPanelBackButton();
+  void SettingsButton();
+  void SettingsPanelBack();
 
   // Whether the carousel entry shown is unlocked.
   bool CharacterUnlocked() const;

@@ -93,9 +93,17 @@ TEST_F(MenuScript, ClickReachesEveryButtonAndEachNameIsUnique) {
   ASSERT_GT(names.size(), 20u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a click names one button";
   // Every button, each from the panel it sits on; the store links and the video offer are
-  // the only ones that leave the panels as they are.
+  // the only ones that leave the panels as they are. "More games" shows in the Chinese
+  // market only, so it has a run of its own there.
+  const std::string chineseScript = "3.1 click MoreButton\n3.2 dump\n";
+  const std::vector<json> chinese = Run("--scene 0 --region CN --seconds 3.5", chineseScript);
+  ASSERT_FALSE(chinese.empty());
+  EXPECT_EQ(Errors(chinese), std::vector<std::string>{});
+  EXPECT_NE(chinese[0]["log"].dump().find("open link: https://"), std::string::npos);
   const std::string script =
-      "3.1 click MoreButton\n3.2 click RateButton\n3.3 click RemoveAdsButton\n3.4 click RemoveAdsPanelBack\n"
+      "3.2 click RateButton\n3.22 click SettingsButton\n3.24 click MusicSwitch\n3.26 click SoundSwitch\n"
+      "3.28 click VibrationSwitch\n3.29 click SettingsPanelBackButton\n"
+      "3.3 click RemoveAdsButton\n3.4 click RemoveAdsPanelBack\n"
       "3.5 click RemoveAdsButton\n3.6 click RemoveAdsPanelBuy\n3.7 click CantRemoveAdsPanelBack\n"
       "3.8 click RemoveAdsButton\n3.9 click RemoveAdsPanelBuy\n4.0 click CantRemoveAdsPanelGetCoins\n"
       "4.1 click WatchVideoButton\n4.2 click BuyPanelBackButton\n4.3 click PlayButton\n"
@@ -114,7 +122,7 @@ TEST_F(MenuScript, ClickReachesEveryButtonAndEachNameIsUnique) {
   ASSERT_EQ(snaps.size(), 2u);
   EXPECT_EQ(Errors(snaps), std::vector<std::string>{});
   for (const std::string& name : names)
-    EXPECT_NE(script.find("click " + name + "\n"), std::string::npos) << name << " is never clicked";
+    EXPECT_NE((script + chineseScript).find("click " + name + "\n"), std::string::npos) << name << " is never clicked";
   EXPECT_EQ(snaps[0]["menu"]["panel"], "MapSelectPanel");
   EXPECT_EQ(snaps[1]["scene"]["index"], 1) << "the run of the first map";
   const std::string log = snaps[0]["log"].dump();

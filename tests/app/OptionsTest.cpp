@@ -90,6 +90,14 @@ TEST(OptionsParse, ValueFlagsAcceptBothSpellings) {
       {"--region", "CN", [](const Options& o) { EXPECT_EQ(o.region, brisko::app::AdRegion::CN); }},
       {"--region", "APP", [](const Options& o) { EXPECT_EQ(o.region, brisko::app::AdRegion::APP); }},
       {"--ads", "fail", [](const Options& o) { EXPECT_TRUE(o.adsFail); }},
+      {"--date", "2024-02-29",
+       [](const Options& o) {
+         EXPECT_EQ(o.date, (engine::CalendarDate{2024, 2, 29}));
+       }},
+      {"--date", "2026-12-31",
+       [](const Options& o) {
+         EXPECT_EQ(o.date, (engine::CalendarDate{2026, 12, 31}));
+       }},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& args :
@@ -193,6 +201,15 @@ TEST(OptionsParse, RejectsBadInputNamingTheFlag) {
       {{"--ggtype", "two"}, {"--ggtype", "'two'"}},
       {{"--region", "cn"}, {"--region", "EN, CN or APP", "'cn'"}},
       {{"--ads", "never"}, {"--ads", "'never'"}},
+      // A day the month does not have, a leap day in a common year, the wrong shape.
+      {{"--date", "2026-02-29"}, {"--date", "YYYY-MM-DD", "'2026-02-29'"}},
+      {{"--date", "2100-02-29"}, {"--date", "'2100-02-29'"}},
+      {{"--date", "2026-04-31"}, {"--date", "'2026-04-31'"}},
+      {{"--date", "2026-13-01"}, {"--date", "'2026-13-01'"}},
+      {{"--date", "2026-01-00"}, {"--date", "'2026-01-00'"}},
+      {{"--date", "2026-1-5"}, {"--date", "'2026-1-5'"}},
+      {{"--date", "2026-01-05x"}, {"--date", "'2026-01-05x'"}},
+      {{"--date", "+026-01-05"}, {"--date", "'+026-01-05'"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Join(c.args));
@@ -237,6 +254,7 @@ TEST(OptionsUsage, DescribesEveryFlagAndScriptVerb) {
                            "--ggtype",
                            "--region",
                            "--ads",
+                           "--date",
                            "down",
                            "up",
                            "key",

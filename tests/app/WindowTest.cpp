@@ -442,6 +442,24 @@ TEST_F(WindowPictures, EveryRunnerOnTheMenuTurntableLooksItsOwn) {
     }
 }
 
+// The distance and the coin count each follow their icon (a blue disc, a gold coin), and
+// the white digits carry a dark ring that reads on the snow map's pale sky.
+TEST_F(WindowPictures, TheScoreAndCoinsFollowTheirIconsAndReadOnThePaleSky) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> p = Shot("snow", "", brisko::content::RunSceneIndex(1));
+  ASSERT_TRUE(p);
+  auto blue = [](const uint8_t* c) { return c[2] > 200 && c[0] < 120 && c[2] > c[0] + 100; };
+  auto gold = [](const uint8_t* c) { return c[0] > 220 && c[1] > 150 && c[2] < 90; };
+  auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+  auto ink = [](const uint8_t* c) { return c[0] < 70 && c[1] < 80 && c[2] < 120; };
+  EXPECT_GT(Share(*p, 0.06, 0.09, 0.13, 0.14, blue), 0.1) << "no distance icon before the score";
+  EXPECT_LT(Share(*p, 0.06, 0.09, 0.13, 0.14, gold), 0.02);
+  EXPECT_GT(Share(*p, 0.06, 0.175, 0.13, 0.215, gold), 0.15) << "no coin icon before the coin count";
+  EXPECT_LT(Share(*p, 0.06, 0.175, 0.13, 0.215, blue), 0.02);
+  EXPECT_GT(Share(*p, 0.16, 0.09, 0.3, 0.14, white), 0.03) << "the score's digits";
+  EXPECT_GT(Share(*p, 0.16, 0.09, 0.3, 0.14, ink), 0.04) << "no dark ring around the digits";
+}
+
 TEST_F(WindowPictures, TheSameSeedGivesTheSamePicture) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   std::optional<Picture> a = Shot("a", "");

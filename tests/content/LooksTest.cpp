@@ -11,6 +11,7 @@
 
 #include "content/Looks.h"
 #include "content/RunnerAnimation.h"
+#include "content/Track.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Rig.h"
 #include "engine/core/World.h"
@@ -580,6 +581,7 @@ TEST_F(LooksTest, OneMapsLooksShareAModestSetOfMaterials) {
     GameObject* platform = root->CreateChild("Platform");
     AttachPlatformLook(*platform, style, 200);
     BuildSceneryFor(*platform, style, 200, 0);
+    AddSceneryMovers(*platform, style);
     AttachCamera(*w.CreateObject("Camera"), style);
 
     std::set<const engine::Material*> materials;

@@ -36,9 +36,11 @@ class Roster : public ::testing::Test {
   }
 };
 
-TEST_F(Roster, TheSceneListHasTheMenuThenOneRunSceneAMap) {
+TEST_F(Roster, TheSceneListHasTheMenuThenOneRunSceneAMapThenTheAdTestScreen) {
   const engine::SceneList scenes = content::BuildSceneList();
-  ASSERT_EQ(scenes.size(), static_cast<size_t>(1 + content::kMapCount));
+  ASSERT_EQ(scenes.size(), static_cast<size_t>(2 + content::kMapCount));
+  EXPECT_EQ(content::kAdTestSceneIndex, 4);
+  EXPECT_EQ(scenes[static_cast<size_t>(content::kAdTestSceneIndex)].name, "Ad Test");
   EXPECT_EQ(scenes[0].name, names::kMainMenuScene);
   EXPECT_EQ(scenes[1].name, "City Run");
   EXPECT_EQ(scenes[2].name, "Snow Run");

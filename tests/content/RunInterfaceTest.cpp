@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GlyphAtlas.h"
@@ -91,6 +92,34 @@ TEST_F(RunInterface, ThePauseButtonSitsInTheTopRightCornerAtEverySize) {
       EXPECT_GT(r.width, s.x * 0.12f) << "on a phone, big enough for a thumb";
     }
   }
+}
+
+// The new-record banner shows for seconds in the middle of a run: it must leave the score
+// and the coin count (3D texts riding with the camera) in view on every screen. Each text
+// is taken as the block its icon and a five-digit number fill.
+TEST_F(RunInterface, TheRecordBannerLeavesTheScoreAndCoinsInViewAtEverySize) {
+  StartRun();
+  gui().highscoreText->SetActive(true);
+  const engine::Camera* camera = engine::Camera::mainOf(world);
+  ASSERT_NE(camera, nullptr);
+  for (Vec2 s : kScreens) {
+    world.input().screenSize = s;
+    Frame();  // the camera fits its view to the screen
+    const RectTransform::Rect banner = RectOf("HighscoreText");
+    for (engine::TextMesh* t : {gui().scoreText.get(), gui().coinText.get()}) {
+      const engine::Transform& tr = t->transform();
+      const engine::Vec3 at = tr.position();
+      const float em = 0.5f * t->characterSize;  // half a world unit per character size
+      const engine::Vec3 right = tr.rotation() * engine::Vec3{1, 0, 0}, up = tr.rotation() * engine::Vec3{0, 1, 0};
+      const engine::Vec3 a = camera->WorldToScreenPoint(at - up * (em * 0.6f), s);
+      const engine::Vec3 b = camera->WorldToScreenPoint(at + right * (em * 5) + up * (em * 0.6f), s);
+      const bool apart = banner.x > std::max(a.x, b.x) || banner.x + banner.width < std::min(a.x, b.x) ||
+                         banner.y > std::max(a.y, b.y) || banner.y + banner.height < std::min(a.y, b.y);
+      EXPECT_TRUE(apart) << t->gameObject()->name() << " at " << s.x << "x" << s.y << ": text " << a.x << "," << a.y
+                         << " - " << b.x << "," << b.y << ", banner " << banner.x << "," << banner.y;
+    }
+  }
+  world.input().screenSize = {540, 960};
 }
 
 TEST_F(RunInterface, PanelsHoldTheirButtonsAndTheResultsPairLabelsWithValues) {

@@ -37,7 +37,12 @@ class AudioTest : public ::testing::Test {
     GlobalLog().Clear();
     SetAudioBackend(&recorder);
   }
-  void TearDown() override { SetAudioBackend(nullptr); }
+  void TearDown() override {
+    SetAudioBackend(nullptr);
+    AudioSource::SetChannelMuted(AudioChannel::Music, false);
+    AudioSource::SetChannelMuted(AudioChannel::Effects, false);
+    Handheld::SetVibrationEnabled(true);
+  }
   AudioSource* MakeSource(const std::string& clip, bool loop = false) {
     auto* s = world.CreateObject(clip + " Sound")->AddComponent<AudioSource>();
     s->clip = clip;
@@ -164,6 +169,41 @@ TEST_F(AudioTest, VibrationGoesToTheBackEnd) {
   EXPECT_EQ(recorder.vibrations, 3);
   EXPECT_EQ(recorder.Count("vibrate"), 3u);
   EXPECT_EQ(HeadlessAudio().vibrations, 0);
+}
+
+TEST_F(AudioTest, TurnedOffVibrationNeverReachesTheBackEnd) {
+  Handheld::SetVibrationEnabled(false);
+  Handheld::Vibrate();
+  EXPECT_EQ(recorder.vibrations, 0);
+  Handheld::SetVibrationEnabled(true);
+  Handheld::Vibrate();
+  EXPECT_EQ(recorder.vibrations, 1);
+}
+
+TEST_F(AudioTest, AMutedChannelSilencesItsPlayingAndLaterSoundsAndNoOther) {
+  VolumeSpy spy;
+  SetAudioBackend(&spy);
+  AudioSource* music = MakeSource("Music", true);
+  music->channel = AudioChannel::Music;
+  music->volume = 0.8f;
+  music->Play();
+  AudioSource::SetChannelMuted(AudioChannel::Effects, true);
+  EXPECT_EQ(spy.volumes, (std::vector<float>{0.8f})) << "the effects channel leaves the music alone";
+  AudioSource::SetChannelMuted(AudioChannel::Music, true);
+  AudioSource::SetChannelMuted(AudioChannel::Music, false);
+  EXPECT_EQ(spy.volumes, (std::vector<float>{0.8f, 0, 0.8f})) << "the music playing now goes silent and comes back";
+  // A source muted on its own stays muted when its channel comes back.
+  music->SetMute(true);
+  AudioSource::SetChannelMuted(AudioChannel::Music, true);
+  AudioSource::SetChannelMuted(AudioChannel::Music, false);
+  EXPECT_EQ(spy.volumes.back(), 0);
+  // A sound started while its channel is off plays silently.
+  spy.volumes.clear();
+  MakeSource("Jump")->Play();
+  AudioSource::SetChannelMuted(AudioChannel::Effects, false);
+  MakeSource("Coin")->Play();
+  EXPECT_EQ(spy.volumes, (std::vector<float>{0, 1}));
+  SetAudioBackend(&recorder);
 }
 
 TEST_F(AudioTest, RecordingBackEndIsInUseUntilAnotherIsSet) {

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/FrameBuilder.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace {
 
@@ -179,6 +186,72 @@ TEST_F(FrameBuilderTest, WithoutCameraOnlyTheSkyIsDrawnAndWithASunBelowNoShadows
   EXPECT_EQ(f.batches.size(), 1u);
   EXPECT_FALSE(f.shadows);
   EXPECT_EQ(f.counts.drawCalls, 2);
+}
+
+// The quads of the frame's 3D texts, in draw order: where each lies along the camera's
+// right (world x here) and what it samples and in which colour.
+struct TextQuad {
+  float left, right;
+  int page;
+  uint8_t rgba[4];
+};
+std::vector<TextQuad> TextQuads(const FrameDescription& f) {
+  std::vector<TextQuad> out;
+  for (const auto& b : f.textBatches)
+    for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+      const auto* v = &f.quadVertices[static_cast<size_t>(i) * 4];
+      TextQuad q{std::min(v[0].x, v[1].x), std::max(v[0].x, v[1].x), b.page, {}};
+      std::copy(v[0].rgba, v[0].rgba + 4, q.rgba);
+      out.push_back(q);
+    }
+  return out;
+}
+
+// A 3D text may lead with an icon and be ringed by an outline: the icon comes first and
+// to the left, the soft shadow and the ring's copies go under the digits, and a left
+// aligned text starts at its object.
+TEST_F(FrameBuilderTest, ATextsIconLeadsItAndItsOutlineLiesUnderIt) {
+  if (!std::filesystem::exists(std::string(engine::DefaultFontPath()))) GTEST_SKIP() << "no font";
+  engine::Sprite icon;
+  icon.name = "FrameBuilderTestIcon";
+  icon.width = icon.height = 8;
+  icon.rgba.assign(64, engine::PackRgba(255, 200, 0, 255));
+  engine::RegisterSprite(icon);
+  GameObject* o = world.CreateObject("Score");
+  o->transform().SetPosition({-1, 5, 0});
+  auto* t = o->AddComponent<engine::TextMesh>();
+  t->text = "12";
+  t->color = {1, 1, 1, 1};
+
+  const std::vector<TextQuad> plain = TextQuads(Build());
+  ASSERT_EQ(plain.size(), 4u) << "a soft shadow under each digit";
+
+  t->alignment = engine::TextMeshAlignment::Left;
+  t->icon = icon.name;
+  t->outlineColor = {0, 0, 0.5f, 1};
+  const std::vector<TextQuad> dressed = TextQuads(Build());
+  constexpr size_t kRing = std::size(engine::kOutlineRing);
+  ASSERT_EQ(dressed.size(), 1 + 2 + kRing * 2 + 2);
+  const TextQuad& first = dressed.front();
+  EXPECT_EQ(engine::GetUiTexture(first.page)->channels, 4) << "the icon samples the sprite page";
+  EXPECT_NEAR(first.left, -1, 1e-3f) << "left aligned: the icon starts at the object";
+  for (size_t i = 1; i < dressed.size(); ++i) {
+    EXPECT_GT(dressed[i].left, first.right - 0.06f) << "quad " << i << " overlaps the icon";
+    EXPECT_EQ(engine::GetUiTexture(dressed[i].page)->channels, 1) << "quad " << i;
+  }
+  for (size_t i = 3; i < 3 + kRing * 2; ++i) EXPECT_EQ(dressed[i].rgba[2], 128) << "ring copy " << i;
+  for (size_t i = dressed.size() - 2; i < dressed.size(); ++i) EXPECT_EQ(dressed[i].rgba[0], 255) << "digits last";
+
+  // An icon that does not exist is left out (and said once); the text keeps its place.
+  engine::GlobalLog().Clear();
+  t->icon = "NoSuchIcon";
+  t->outlineColor.a = 0;
+  const std::vector<TextQuad> missing = TextQuads(Build());
+  EXPECT_EQ(missing.size(), 4u);
+  for (const TextQuad& q : missing) EXPECT_GE(q.left, -1.05f) << "still left aligned";
+  EXPECT_LT(missing.front().left, -0.9f) << "with no icon before it";
+  Build();
+  EXPECT_EQ(engine::GlobalLog().ErrorCount(), 1u);
 }
 
 TEST(FrameBuilderShadowMap, LargePicturesGetTheLargeMap) {

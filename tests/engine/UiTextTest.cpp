@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -278,6 +279,44 @@ TEST_F(UiFont, InterfaceTextAlignsInItsRectangleAndShrinksToFit) {
   EXPECT_FLOAT_EQ(list.quads[2].color.a, 1);
   EXPECT_NEAR(list.quads[0].x0 - list.quads[2].x0, 6, 1);
   EXPECT_NEAR(list.quads[0].y0 - list.quads[2].y0, -8, 1);
+}
+
+// An outline rings the text: a copy in every direction of the ring, drawn after the
+// shadow and before the text, its width in canvas units and its alpha the text's share.
+TEST_F(UiFont, AnOutlineRingsTheTextUnderItAndOverItsShadow) {
+  World world;
+  GameObject* root = world.CreateObject("Canvas");
+  root->AddComponent<Canvas>();
+  GameObject* o = root->CreateChild("Label");
+  o->AddComponent<RectTransform>()->Place({0, 0}, {100, 100}, {300, 200});
+  auto* t = o->AddComponent<Text>();
+  t->text = "I";
+  t->fontSize = 40;
+  t->color = {1, 1, 1, 0.5f};
+  t->shadowColor = {0, 0, 0, 0.4f};
+  t->outlineColor = {0, 0, 1, 0.8f};
+  t->outlineWidth = 3;
+  UiDrawList list;
+  BuildUiDrawList(world, {1080, 1920}, list);  // twice the reference size
+  constexpr size_t kRing = std::size(kOutlineRing);
+  ASSERT_EQ(list.quads.size(), 1 + kRing + 1);
+  const UiQuad& text = list.quads.back();
+  EXPECT_FLOAT_EQ(text.color.b, 1);
+  EXPECT_FLOAT_EQ(list.quads[0].color.a, 0.2f) << "the shadow comes first";
+  float reach = 0;
+  for (size_t i = 1; i <= kRing; ++i) {
+    const UiQuad& q = list.quads[i];
+    EXPECT_FLOAT_EQ(q.color.r, 0);
+    EXPECT_FLOAT_EQ(q.color.a, 0.4f);
+    float d = std::hypot(q.x0 - text.x0, q.y0 - text.y0);
+    EXPECT_NEAR(d, 6, 0.5f) << "copy " << i;
+    reach = std::max(reach, q.x0 - text.x0);
+  }
+  EXPECT_NEAR(reach, 6, 0.5f) << "one copy lies straight to the right";
+
+  t->outlineWidth = 0;
+  BuildUiDrawList(world, {1080, 1920}, list);
+  EXPECT_EQ(list.quads.size(), 2u) << "no width, no outline";
 }
 
 }  // namespace

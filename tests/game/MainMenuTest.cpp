@@ -20,6 +20,7 @@
 #include "engine/host/RecorderHost.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "game/core/Game.h"
+#include "game/publisher/ADManager.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MenuKeys.h"
 
@@ -360,22 +361,36 @@ TEST_F(MainMenu, EachVisitOfTheMenuTogglesTheSignInTwoSecondsAfterItOpens) {
   }
 }
 
-TEST_F(MainMenu, TheStoreLinksOpenTheirAddresses) {
+// "More games" shows in the Chinese market only, "Rate us" in the English one; each opens
+// its own address where it shows.
+TEST_F(MainMenu, TheStoreLinksShowInTheirMarketAndOpenTheirAddresses) {
   std::vector<std::string> opened;
   engine::SetLinkOpener([&](std::string_view url) {
     opened.emplace_back(url);
     return true;
   });
-  Menu m(store);
-  m.ToInterface();
-  ASSERT_TRUE(m.Click("MoreButton"));
-  ASSERT_TRUE(m.Click("RateButton"));
+  std::string more, rate;
+  for (gnhw region : {gnhw::CN, gnhw::EN}) {
+    SCOPED_TRACE(region == gnhw::CN ? "CN" : "EN");
+    ADManager::launchRegion = region;
+    Menu m(store);
+    m.ToInterface();
+    const bool chinese = region == gnhw::CN;
+    EXPECT_EQ(m.Shown("MoreButton"), chinese);
+    EXPECT_EQ(m.Shown("RateButton"), !chinese);
+    // Back from the character panel, the hidden one stays hidden.
+    ASSERT_TRUE(m.Click("PlayButton"));
+    ASSERT_TRUE(m.Click("BackButtonCharacterSelect"));
+    EXPECT_EQ(m.Shown("MoreButton"), chinese);
+    EXPECT_EQ(m.Shown("RateButton"), !chinese);
+    ASSERT_TRUE(m.Click(chinese ? "MoreButton" : "RateButton"));
+    (chinese ? more : rate) = chinese ? m.screen().moreAddress : m.screen().rateAddress;
+  }
+  ADManager::launchRegion.reset();
   engine::SetLinkOpener(nullptr);
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[0], m.screen().moreAddress);
-  EXPECT_EQ(opened[1], m.screen().rateAddress);
-  EXPECT_NE(opened[0], opened[1]);
-  EXPECT_TRUE(engine::GlobalLog().Contains("open link: " + opened[1]));
+  EXPECT_EQ(opened, (std::vector<std::string>{more, rate}));
+  EXPECT_NE(more, rate);
+  EXPECT_TRUE(engine::GlobalLog().Contains("open link: " + rate));
 }
 
 TEST_F(MainMenu, KeysReachEveryPanelFromTheMainPanelToARun) {

@@ -1,0 +1,10 @@
+#include "game/publisher/SDKPlatformManager.h"
+
+namespace brisko {
+
+SDKPlatformManager& SDKPlatformManager::getInstance() {
+  static SDKPlatformManager instance;
+  return instance;
+}
+
+}  // namespace brisko
