@@ -73,10 +73,12 @@ std::to_chars_result ToChars(char* first, char* last, N value) {
   }
 }
 
-// What std::from_chars reads for a double, built from strtod for the older library: no
-// leading space or '+', no hexadecimal, "inf" and "nan" read, out of range when the value
-// does not fit (too large or too small to be told from zero).
-inline std::from_chars_result DoubleFromCharsByStrtod(const char* first, const char* last, double& value) {
+// What std::from_chars reads for a float or a double, built from strtof/strtod for the
+// older library: no leading space or '+', no hexadecimal, "inf" and "nan" read, out of
+// range when the value does not fit (too large or too small to be told from zero).
+template <typename F>
+std::from_chars_result FloatFromCharsByStrtod(const char* first, const char* last, F& value) {
+  static_assert(std::is_same_v<F, float> || std::is_same_v<F, double>);
   const char* p = first;
   if (p != last && *p == '-') ++p;
   if (p == last || !((*p >= '0' && *p <= '9') || *p == '.' || *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N'))
@@ -86,7 +88,12 @@ inline std::from_chars_result DoubleFromCharsByStrtod(const char* first, const c
   const std::string text(first, last);  // strtod needs the end marked
   char* end = nullptr;
   errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
+  F v;
+  if constexpr (std::is_same_v<F, float>) {
+    v = std::strtof(text.c_str(), &end);
+  } else {
+    v = std::strtod(text.c_str(), &end);
+  }
   if (end == text.c_str()) return {first, std::errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
   if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
@@ -99,10 +106,7 @@ template <typename N>
 std::from_chars_result FromChars(const char* first, const char* last, N& value) {
 #if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
   if constexpr (std::is_floating_point_v<N>) {
-    double v = 0;
-    std::from_chars_result r = DoubleFromCharsByStrtod(first, last, v);
-    if (r.ec == std::errc{}) value = static_cast<N>(v);
-    return r;
+    return FloatFromCharsByStrtod(first, last, value);
   } else {
     return std::from_chars(first, last, value);
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/host/HostMessageQueue.h"
@@ -35,7 +36,7 @@ constexpr size_t kMaxSpriteNameSource = 200;
 
 std::string Number(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = engine::compat::FloatToChars(buf, buf + sizeof buf, v);
   return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string("0");
 }
 
@@ -93,8 +94,7 @@ Native_Selfad::Reply Native_Selfad::Parse(std::string_view text) {
       reply.clickBnText.resize(engine::HostMessageQueue::CutLength(reply.clickBnText, kMaxButtonTextBytes));
       continue;
     }
-    for (auto [name, seen, out] : {std::tuple{"logo", &seenLogo, &reply.logo},
-                                   std::tuple{"img", &seenImg, &reply.img},
+    for (auto [name, seen, out] : {std::tuple{"logo", &seenLogo, &reply.logo}, std::tuple{"img", &seenImg, &reply.img},
                                    std::tuple{"icon", &seenIcon, &reply.icon}}) {
       if (key != name || *seen) continue;
       *seen = true;
@@ -114,8 +114,7 @@ std::string Native_Selfad::LayoutText(const engine::GameObject& rect, engine::Ve
   // Without a canvas size the rectangle is given in canvas units as they are.
   const float kx = sw > 0 ? screen.x / sw : 1;
   const float ky = sh > 0 ? screen.y / sh : 1;
-  return Number(topLeft.x) + ";" + Number(screen.y - topLeft.y) + ";" + Number(kx * size.x) + ";" +
-         Number(ky * size.y);
+  return Number(topLeft.x) + ";" + Number(screen.y - topLeft.y) + ";" + Number(kx * size.x) + ";" + Number(ky * size.y);
 }
 
 // --- Activation and request --------------------------------------------------------------

@@ -64,20 +64,22 @@ TEST(Compat, FloatFallbackRefusesTooSmallABuffer) {
   EXPECT_EQ(r.ec, std::errc::value_too_large);
 }
 
-// The browser build reads the command line's and the scripts' numbers through the strtod
-// fallback: it must accept and refuse what std::from_chars does, and stop where it stops.
-TEST(Compat, DoubleFallbackReadsWhatFromCharsReads) {
+// The browser build reads the command line's, the scripts' and the tier table's numbers
+// through the strtod fallback: it must accept and refuse what std::from_chars does, and
+// stop where it stops.
+template <typename F>
+void ExpectReadsLikeFromChars() {
   const char* cases[] = {"0",     "1.5",   "-2.25",  "0.016666666666666666",
                          "1e3",   "1E-3",  ".5",     "5.",
                          "12abc", "",      "-",      "+1",
                          " 1",    "0x10",  "inf",    "-inf",
                          "nan",   "1e999", "1e-999", "abc",
-                         "3.0.1", "--1"};
+                         "3.0.1", "--1",   "1e50",   "0.1"};
   for (const char* text : cases) {
     const std::string s(text);
-    double a = 42, b = 42;
+    F a = 42, b = 42;
     const auto ra = std::from_chars(s.data(), s.data() + s.size(), a);
-    const auto rb = engine::compat::DoubleFromCharsByStrtod(s.data(), s.data() + s.size(), b);
+    const auto rb = engine::compat::FloatFromCharsByStrtod(s.data(), s.data() + s.size(), b);
     EXPECT_EQ(rb.ec, ra.ec) << "'" << s << "'";
     if (ra.ec != std::errc{}) continue;
     EXPECT_EQ(rb.ptr - s.data(), ra.ptr - s.data()) << "'" << s << "'";
@@ -85,4 +87,9 @@ TEST(Compat, DoubleFallbackReadsWhatFromCharsReads) {
       EXPECT_EQ(b, a) << "'" << s << "'";
     }
   }
+}
+
+TEST(Compat, DecimalFallbackReadsWhatFromCharsReads) {
+  ExpectReadsLikeFromChars<double>();
+  ExpectReadsLikeFromChars<float>();
 }
