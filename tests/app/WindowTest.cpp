@@ -506,6 +506,33 @@ TEST_F(WindowPictures, APowerUpShowsItsIconAndBarAndSlowTimeTintsTheScene) {
   EXPECT_GT(after.b - after.r, before.b - before.r + 8);
 }
 
+TEST_F(WindowPictures, TheHitThatEndsTheRunFlashesTheScreen) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // The runner meets the train in the frame that ends at 0.8 s: one shot the frame after,
+  // one once the flash is over and before the popup.
+  auto shoot = [&](const std::string& name, const char* at) {
+    fs::path blocks =
+        Write("flash-blocks.txt",
+              "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+              "| None,None,None,None,None,None,None,None,None\n");
+    fs::path script = Write(name + ".txt", std::string("0.2 down 270 300\n0.25 up 270 300\n") + at + " key K\n");
+    fs::path shots = dir / name;
+    RunResult r = RunOffscreen(std::string(kFixed) + "--frames 85 --test-blocks " + blocks.string() +
+                               " --screenshot-dir " + shots.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(shots / "Screenshot1.png");
+  };
+  std::optional<Picture> hit = shoot("hit", "0.79");
+  std::optional<Picture> after = shoot("after", "1.35");
+  ASSERT_TRUE(hit && after);
+  // The middle of the run, the train's nose and the track, is washed out by the flash and
+  // shows its colours again once it is over.
+  const Rgb h = hit->Mean(0.2, 0.35, 0.8, 0.7), a = after->Mean(0.2, 0.35, 0.8, 0.7);
+  EXPECT_GT(h.r + h.g + h.b, a.r + a.g + a.b + 240) << "no flash on the hit";
+  auto pale = [](const uint8_t* c) { return c[0] > 215 && c[1] > 210 && c[2] > 200; };
+  EXPECT_LT(Share(*after, 0.2, 0.35, 0.8, 0.7, pale), 0.15) << "the flash outlasts its 0.3 s";
+}
+
 TEST_F(WindowPictures, TheGameOverPopupShowsTheBestDistanceAndANewBestOnAFirstRun) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   // The run dies on a train in its lane; the popup is up a second later.
@@ -608,6 +635,36 @@ TEST_F(MenuPictures, EachPanelShowsItsArtTheRunnersAndMapsAndALockOnlyOnLockedEn
   ASSERT_GE(u.size(), 3u);
   EXPECT_LT(lock(u[2]), 0.05);
   EXPECT_GT(Share(u[2], 0.3, 0.2, 0.7, 0.6, Magenta), 0.01);
+}
+
+// The settings panel opened and a switch turned off by taps in the window: the gear in the
+// top bar and the music switch take the pointer, and the switch's badge turns from the
+// green "On" to the red "Off", which the store keeps.
+TEST_F(MenuPictures, TheSettingsGearOpensThePanelAndATapTurnsTheMusicOff) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // Window pixels from the bottom left: the gear at the top centre, the music switch a
+  // third of the way down.
+  const fs::path script = Write("settings.txt",
+                                "3.3 down 270 908\n3.35 up 270 908\n3.5 key K\n"
+                                "3.6 down 270 600\n3.65 up 270 600\n3.8 key K\n");
+  const fs::path shots = dir / "settings", dump = dir / "settings.jsonl";
+  RunResult r = RunOffscreen("--scene 0 --fixed-dt 0.0166667 --seed 1 --prefs :memory: --frames 240 --dump " +
+                             dump.string() + " --screenshot-dir " + shots.string() + " --script " + script.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::optional<Picture> on = ReadPng(shots / "Screenshot1.png"), off = ReadPng(shots / "Screenshot2.png");
+  ASSERT_TRUE(on && off);
+  auto green = [](const uint8_t* c) { return c[1] > 200 && c[0] < 170 && c[2] < 170; };
+  auto red = [](const uint8_t* c) { return c[0] > 220 && c[1] > 100 && c[1] < 175 && c[2] < 165; };
+  // The music switch's badge.
+  auto badge = [](const Picture& p, auto keep) { return Share(p, 0.62, 0.35, 0.8, 0.4, keep); };
+  EXPECT_GT(badge(*on, green), 0.03);
+  EXPECT_LT(badge(*on, red), 0.005);
+  EXPECT_GT(badge(*off, red), 0.03);
+  EXPECT_LT(badge(*off, green), 0.005);
+  const std::vector<nlohmann::json> snaps = ReadSnapshots(dump);
+  ASSERT_FALSE(snaps.empty());
+  EXPECT_EQ(snaps.back()["menu"]["panel"], "SettingsPanel");
+  EXPECT_EQ(snaps.back()["prefs"]["MusicOn"], 0);
 }
 
 // --- The desktop host's screens over the game ---------------------------------------------
