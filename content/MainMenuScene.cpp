@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/InterfacePieces.h"
 #include "content/Looks.h"
 #include "content/MenuPreviews.h"
@@ -318,6 +319,7 @@ void BuildMainMenuScene(engine::World& world) {
   AddImage(signIn, sprites::kRow, {0.08f, 0.10f, 0.22f, 0.55f});
   menu->signInText = Label(signIn, "SignInText", "Not signed in", kCentre, {0, 0}, {184, 44}, 24);
   menu->mainMenuPanel = main;
+  PlaceMenuAds(loading, canvas, main);
 
   // Character panel.
   GameObject* chars = canvas->CreateChild("CharSelectPanel", false);
@@ -399,6 +401,8 @@ void BuildMainMenuScene(engine::World& world) {
   Icon(gear->gameObject(), "SettingsButtonIcon", menusprites::kGear, kCentre, {0, 2}, 44);
   GameObject* settingsPanel = Overlay(canvas, "SettingsPanel", 520);
   auto* settings = settingsPanel->AddComponent<SettingsPanel>();
+  settings->onColor = {0.45f, 1.0f, 0.45f, 1};
+  settings->offColor = {1.0f, 0.55f, 0.5f, 1};
   Ribbon(settingsPanel, "SettingsPanelTitle", "Settings", kBlueRibbon, {0, 242}, {320, 88}, 42);
   settings->musicState = SwitchButton(settingsPanel, "MusicSwitch", settings, "ToggleMusic", "Music", 120);
   settings->soundState = SwitchButton(settingsPanel, "SoundSwitch", settings, "ToggleSound", "Sound effects", 16);

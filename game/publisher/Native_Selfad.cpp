@@ -145,10 +145,11 @@ void Native_Selfad::OnEnable() {
 }
 
 void Native_Selfad::flushAd() {
-  engine::Downloads& downloads = engine::Downloads::Of(world());
   if (clickBtn) {
+    // The button's picture is named relative to the streaming-assets folder, where the
+    // facility serves it from: logs and snapshots then read the same on every machine.
     engine::Ref<engine::Image> button = clickBtn->GetComponent<engine::Image>();
-    Download(downloads.StreamingAssetsPath() + "/" + btnbgname + ".png", button);
+    Download(btnbgname + ".png", button);
   }
   const engine::Vec2 screen = world().input().screenSize;
   Log(Number(screen.x) + "," + Number(screen.y));
