@@ -197,7 +197,7 @@ async function checkMenu(session, figures) {
 }
 
 async function checkSwipe(session) {
-  const page = await session.open(['--scene', '1', '--seed', '5', '--test-blocks', '/golden/side.blocks']);
+  const page = await session.open(['--scene', '1', '--seed', '5', '--test-blocks', '/golden/free.blocks']);
   await waitFor(page, 'the run scene', (s) => s.runner !== null && s.frame > 10);
   const cx = VIEWPORT.width / 2, cy = VIEWPORT.height * 0.6;
   await tap(page, cx, cy);
