@@ -144,8 +144,9 @@ void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint) {
   display->slowTimeTint = tint;
 }
 
-// Above the horizon, clear of the track the obstacle comes along: on the first run, one
-// prompt per move, each on a dark pill with its swipe's arrow.
+// On the first run, one prompt per move, each on a dark pill with its swipe's arrow: on
+// the right above the horizon, clear of the track the obstacle comes along, of the score
+// and coins and of the power-up rows on the left.
 void BuildFirstRunHints(GameObject* canvas) {
   auto* hints = canvas->AddComponent<FirstRunHints>();
   struct Prompt {
@@ -161,12 +162,12 @@ void BuildFirstRunHints(GameObject* canvas) {
   };
   for (const Prompt& p : kPrompts) {
     GameObject* pill = canvas->CreateChild(p.name, false);
-    Place(pill, kCentre, {0, 220}, {440, 84});
+    Place(pill, kTopRight, {-14, -226}, {304, 78})->pivot = {1, 1};
     AddImage(pill, sprites::kBadge, {0.06f, 0.08f, 0.20f, 0.78f});
-    AddIcon(pill, "Arrow", p.arrow, kLeft, {44, 2}, 60);
+    AddIcon(pill, "Arrow", p.arrow, kLeft, {36, 2}, 52);
     engine::Text* t = MakeText(pill, "HintText", p.text);
-    Place(t->gameObject(), kRight, {-24, 0}, {330, 70})->pivot = {1, 0.5f};
-    Style(t, 34, kWhite);
+    Place(t->gameObject(), kRight, {-18, 0}, {226, 66})->pivot = {1, 0.5f};
+    Style(t, 30, kWhite);
     t->outlineColor = {0.02f, 0.03f, 0.10f, 0.9f};
     t->bestFit = true;
     t->minFontSize = 20;

@@ -47,9 +47,7 @@ void FirstRunHints::Start() {
 }
 
 void FirstRunHints::Update() {
-  if (done_) return;
-  if (Game::gameState == GameState::GameOver) return Finish();
-  if (Game::gameState != GameState::Playing || !PlayerScript::instance || !BlockManager::instance) return;
+  if (done_ || Game::gameState != GameState::Playing || !PlayerScript::instance || !BlockManager::instance) return;
   const PlayerScript& runner = *PlayerScript::instance;
   const float z = runner.transform().position().z;
   if (showing_ >= 0) {
@@ -95,8 +93,10 @@ void FirstRunHints::Hide() {
 void FirstRunHints::Finish() {
   if (showing_ >= 0) prompts[static_cast<size_t>(showing_)]->SetActive(false);
   showing_ = -1;
-  engine::PlayerPrefs::SetInt(prefkeys::kFirstRunHintsDone, 1);
+  if (!done_) engine::PlayerPrefs::SetInt(prefkeys::kFirstRunHintsDone, 1);
   done_ = true;
 }
+
+void FirstRunHints::OnRunEnded() { Finish(); }
 
 }  // namespace brisko

@@ -26,6 +26,10 @@ class FirstRunHints : public engine::Behaviour {
   // half of running at the start speed.
   float lookAhead = 80;
 
+  // The run is over: the prompt goes, and a first run stores that it was had. Called by
+  // the run's bookkeeping, inside its commit.
+  void OnRunEnded();
+
   void Awake() override { instance = this; }
   void Start() override;
   void Update() override;
@@ -39,7 +43,7 @@ class FirstRunHints : public engine::Behaviour {
   bool NearestAhead(LaidObstacle& out) const;
   void Show(Hint h, const LaidObstacle& o);
   void Hide();
-  // The first run is over, or it has nothing left to teach: later runs show nothing.
+  // The first run has nothing left to teach: later runs show nothing.
   void Finish();
 
   bool ready_ = false;

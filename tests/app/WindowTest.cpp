@@ -461,7 +461,7 @@ TEST_F(WindowPictures, TheScoreAndCoinsFollowTheirIconsAndReadOnThePaleSky) {
 }
 
 // On the designer's track the first barricade comes dead ahead: a first run puts up its
-// prompt, a dark pill with white words above the horizon; once the first run is over
+// prompt, a dark pill with white words on the right above the horizon; once the first run is over
 // (the stored flag) the same moment shows the open sky.
 TEST_F(WindowPictures, AFirstRunShowsTheMoveHintAndALaterRunDoesNot) {
   SKIP_WITHOUT_OFFSCREEN_GL();
@@ -478,9 +478,9 @@ TEST_F(WindowPictures, AFirstRunShowsTheMoveHintAndALaterRunDoesNot) {
   ASSERT_TRUE(first && later);
   auto pill = [](const uint8_t* c) { return c[0] < 60 && c[1] < 70 && c[2] < 110; };
   auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
-  EXPECT_GT(Share(*first, 0.15, 0.24, 0.85, 0.30, pill), 0.4) << "no hint on the first run";
-  EXPECT_GT(Share(*first, 0.3, 0.25, 0.8, 0.29, white), 0.05) << "no words on the hint";
-  EXPECT_LT(Share(*later, 0.15, 0.24, 0.85, 0.30, pill), 0.05) << "a hint on a later run";
+  EXPECT_GT(Share(*first, 0.45, 0.245, 0.95, 0.31, pill), 0.4) << "no hint on the first run";
+  EXPECT_GT(Share(*first, 0.55, 0.255, 0.93, 0.30, white), 0.05) << "no words on the hint";
+  EXPECT_LT(Share(*later, 0.45, 0.245, 0.95, 0.31, pill), 0.05) << "a hint on a later run";
 }
 
 TEST_F(WindowPictures, TheSameSeedGivesTheSamePicture) {

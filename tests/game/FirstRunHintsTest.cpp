@@ -121,8 +121,8 @@ TEST_F(FirstRunHintsOnBlocks, ATrainAheadAsksForALaneChangeARampOrAnotherLaneFor
        static_cast<int>(Hint::ChangeLane)},
       {"a ramp", "None,None,None,None,None,SlantTrain,Train,None,None", "None,None,None,None,None,None,None,None,None",
        -1},
-      {"trains beside", "None,None,None,None,None,None,None,None,None", "None,None,None,None,None,Train,Train,None,None",
-       -1},
+      {"trains beside", "None,None,None,None,None,None,None,None,None",
+       "None,None,None,None,None,Train,Train,None,None", -1},
   };
   for (const Case& c : cases) {
     Lay(std::string(c.sides) + " | " + c.centre + " | " + c.sides + "\n");
