@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/BlockData.h"
+#include "content/DifficultyData.h"
 #include "content/Scenery.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Rig.h"
@@ -189,7 +190,9 @@ Template BlockTemplate(const BlockLayout& layout) {
 struct BlockSet {
   Template first;
   std::vector<Template> prefabs;
+  std::vector<int> prefabTiers;      // the difficulty tier of each of prefabs
   std::vector<BlockLayout> layouts;  // the first block's and the others'
+  std::vector<BlockTiers::Tier> tiers;
 };
 
 const BlockSet& Blocks() {
@@ -209,9 +212,14 @@ const BlockSet& Blocks() {
         haveFirst = true;
       } else {
         set.prefabs.push_back(BlockTemplate(l));
+        set.prefabTiers.push_back(l.tier);
       }
     }
     if (!haveFirst) set.first = Template{"first", true, nullptr};
+    if (!BlockTiers::Parse(DifficultyTiersText(), set.tiers, error)) {
+      engine::Debug::LogError("the built-in difficulty tiers are broken: " + error);
+      set.tiers.clear();
+    }
     return set;
   }();
   return kSet;
@@ -381,9 +389,13 @@ PoolReserves TrackPoolReserves(int upperCoins) {
   // the blocks on the loop's platforms and the one just passed have theirs out at once.
   // A run of trains takes one colour and a barricade is drawn small or large, so each
   // colour and each size may have to cover all of its kind.
-  const std::vector<BlockLayout>& layouts = TestTemplates().empty() ? Blocks().layouts : TestLayouts();
+  // The harder tiers come only after minutes of running; their extra obstacles are made
+  // when they are first laid, so a run's start costs what the shipped mix needs.
+  const bool builtIn = TestTemplates().empty();
+  const std::vector<BlockLayout>& layouts = builtIn ? Blocks().layouts : TestLayouts();
   size_t trains = 0, slants = 0, barricades = 0, coinSlots = 0;
   for (const BlockLayout& l : layouts) {
+    if (builtIn && l.tier != 0) continue;
     size_t t = 0, s = 0, b = 0, c = 0;
     for (const auto& lane : l.lanes)
       for (ItemType item : lane) {
@@ -417,6 +429,8 @@ void BuildTrack(engine::World& world, const MapStyle& style) {
   auto* manager = blocks->AddComponent<BlockManager>();
   manager->firstBlock = &FirstBlockTemplate();
   manager->blockPrefabs = BlockTemplates();
+  const std::string left = manager->blockTiers.Set(Blocks().prefabTiers, Blocks().tiers);
+  if (!left.empty()) engine::Debug::LogError("block tiers: " + left);
   manager->testBlocks = TestBlockTemplates();
 
   GameObject* loop = world.CreateObject("PlatformManager");

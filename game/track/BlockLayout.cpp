@@ -39,6 +39,7 @@ const char* ItemTypeName(ItemType t) {
 bool ParseBlockLayouts(std::string_view text, std::vector<BlockLayout>& out, std::string& error) {
   std::vector<BlockLayout> layouts;
   int lineNo = 0;
+  int tier = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
@@ -56,8 +57,17 @@ bool ParseBlockLayouts(std::string_view text, std::vector<BlockLayout>& out, std
       error = "block layouts line " + std::to_string(lineNo) + ": " + why;
       return false;
     };
+    if (line.starts_with("tier") && line.find('|') == std::string_view::npos) {
+      const std::string_view number = Trim(line.substr(4));
+      if (number.size() != 1 || number[0] < '0' || number[0] > '0' + kMaxBlockTier)
+        return fail("a tier line names one tier from 0 to " + std::to_string(kMaxBlockTier));
+      tier = number[0] - '0';
+      if (end == text.size()) break;
+      continue;
+    }
     BlockLayout layout;
     layout.line = lineNo;
+    layout.tier = tier;
     layout.name = "line " + std::to_string(lineNo);
     // An optional "name:" prefix.
     if (size_t colon = line.find(':'); colon != std::string_view::npos) {

@@ -29,9 +29,13 @@ void BlockManager::GenerateBlock(engine::Vec3 position) {
   } else if (isFirstBlock) {
     chosen = firstBlock;
     isFirstBlock = false;
-  } else {
+  } else if (blockTiers.empty()) {
     int k = engine::Random::Range(0, static_cast<int>(blockPrefabs.size()));
     chosen = blockPrefabs.empty() ? nullptr : blockPrefabs[static_cast<size_t>(k)];
+  } else {
+    // The block's distance along the track is where its platform starts.
+    const int k = blockTiers.Draw(position.z);
+    chosen = k >= 0 && static_cast<size_t>(k) < blockPrefabs.size() ? blockPrefabs[static_cast<size_t>(k)] : nullptr;
   }
   if (!chosen) {
     engine::Debug::LogError("BlockManager has no block template to lay");

@@ -1,5 +1,5 @@
-// Makes one block for every platform laid: the scene's first block, then random ones,
-// or a fixed test sequence.
+// Makes one block for every platform laid: the scene's first block, then random ones (by
+// difficulty tier once the track has gone far enough), or a fixed test sequence.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "engine/core/Template.h"
 #include "engine/math/Vec.h"
 #include "game/track/BlockScript.h"
+#include "game/track/BlockTiers.h"
 #include "game/track/ItemType.h"
 
 namespace brisko {
@@ -24,6 +25,9 @@ class BlockManager : public engine::Behaviour {
   const engine::Template* firstBlock = nullptr;
   std::vector<const engine::Template*> blockPrefabs;
   std::vector<const engine::Template*> testBlocks;
+  // The tier of each entry of blockPrefabs and the tier table; left empty, every template
+  // is equally likely all the way.
+  BlockTiers blockTiers;
   engine::Ref<engine::GameObject> blockContainer;
   int count = 0;
   bool isFirstBlock = true;

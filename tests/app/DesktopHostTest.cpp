@@ -218,6 +218,20 @@ TEST_F(DesktopHostTest, AnswersAndShortcuts) {
   EXPECT_TRUE(exited);
 }
 
+class DesktopHostChinese : public DesktopHostTest {
+ protected:
+  DesktopHostChinese() : DesktopHostTest({.languageType = 1}) {}
+};
+
+// The native image ad's button text is shown on the game's own screen, so a Chinese phone
+// answers it in Chinese.
+TEST_F(DesktopHostChinese, TheNativeImageAnswerIsInThePhonesLanguage) {
+  ASSERT_TRUE(Call("showNativeImage_selfId", {std::string("0"), std::string("1;2;3;4"), std::string("5;6;7;8;b"), 0}));
+  const std::vector<std::string> sent = Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("clickBnText,立即试玩;"), std::string::npos) << sent[0];
+}
+
 TEST_F(DesktopHostTest, BadCallsAreErrorsThatChangeNothing) {
   struct Bad {
     std::string_view hostClass, op;

@@ -81,20 +81,19 @@ TEST(BlockLayouts, ParsesAndNamesTheBadLine) {
   }
 }
 
-// Every designer block must leave a way through that a runner reacting in time can take:
-// at most one lane change per slot, never into a lane where a train begins, and onto the
-// roofs only up a ramp.
+// Every designer block must leave a way through that a runner reacting in time can take,
+// from every lane it can enter the block in: at most one lane change per slot, never into
+// a lane where a train begins, and onto the roofs only up a ramp.
 TEST(BlockLayouts, EveryBuiltInBlockIsPassableAsAuthoredAndMirrored) {
   std::vector<BlockLayout> layouts;
   std::string error;
   ASSERT_TRUE(ParseBlockLayouts(content::BlockLayoutsText(), layouts, error)) << error;
   ASSERT_GE(layouts.size(), 13u);
-  auto passable = [](const std::array<std::vector<ItemType>, 3>& lanes) {
+  auto passableFrom = [](const std::array<std::vector<ItemType>, 3>& lanes, int start) {
     const size_t n = lanes[0].size();
     // state: lane * 2 + onRoof
     std::set<int> states;
-    for (int l = 0; l < 3; ++l)
-      if (lanes[l][0] != ItemType::Train) states.insert(l * 2 + (lanes[l][0] == ItemType::SlantTrain ? 1 : 0));
+    states.insert(start * 2 + (lanes[start][0] == ItemType::SlantTrain ? 1 : 0));
     for (size_t i = 1; i < n && !states.empty(); ++i) {
       std::set<int> next;
       for (int s : states) {
@@ -121,10 +120,17 @@ TEST(BlockLayouts, EveryBuiltInBlockIsPassableAsAuthoredAndMirrored) {
     return !states.empty();
   };
   for (const BlockLayout& l : layouts) {
-    EXPECT_TRUE(passable(l.lanes)) << l.name;
     auto mirrored = l.lanes;
     std::swap(mirrored[0], mirrored[2]);
-    EXPECT_TRUE(passable(mirrored)) << l.name << " (mirrored)";
+    // A lane whose first slot is a train is left in the gap before the block.
+    for (int start = 0; start < 3; ++start) {
+      if (l.lanes[start][0] != ItemType::Train) {
+        EXPECT_TRUE(passableFrom(l.lanes, start)) << l.name << " lane " << start;
+      }
+      if (mirrored[start][0] != ItemType::Train) {
+        EXPECT_TRUE(passableFrom(mirrored, start)) << l.name << " (mirrored) lane " << start;
+      }
+    }
   }
 }
 

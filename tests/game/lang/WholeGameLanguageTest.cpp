@@ -1,9 +1,9 @@
 // Every screen of the game in both regions, walked as a player would open it: the menu and
 // each of its panels and offers, the run before and after the start, the pause, the
-// game-over popup with its leaderboard notice, and the notices code writes later (the save
-// notice). In Chinese no shown text holds a Latin word outside the names the table keeps in
-// English, and in English no Chinese text appears; no screen logs a missing glyph or a
-// text outgrowing its box.
+// game-over popup with its leaderboard notice, the notices code writes later (the save
+// notice), the ad manager's own canvas and the ad test screen. In Chinese no shown text holds a Latin word outside the
+// names the table keeps in English, and in English no Chinese text appears; no screen logs a missing glyph or a text
+// outgrowing its box.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Roster.h"
 #include "content/SceneList.h"
 #include "content/Track.h"
 #include "engine/core/Log.h"
@@ -210,6 +211,18 @@ std::vector<Shown> WalkTheGame(gnhw region, std::vector<std::string>& errors) {
     run.Look("game over, score sent");
     keep(run);
   }
+  {
+    HeldStore store;
+    // The ad test screen comes after the menu and the run scene of each map.
+    Tour ads(region, content::RunSceneIndex(content::kMapCount), store);
+    ads.Seconds(0.5f);
+    ads.Look("ad test screen");
+    ads.Click("HidePanelButton");
+    ads.Look("ad test screen, panel hidden");
+    ads.Click("ShowPanelButton");
+    ads.Look("ad test screen, panel back");
+    keep(ads);
+  }
   return all;
 }
 
@@ -249,6 +262,7 @@ TEST(WholeGameLanguage, TextsWrittenAfterTheTranslationFollowTheDisplayLanguage)
       {"pause", "PausedTitle", "已暂停", "Paused"},
       {"game over", "GameOverTitle", "游戏结束", "Game over"},
       {"menu", "PlayButton", "开始游戏", "Play"},
+      {"ad test screen", "DemoTitle", "广告测试", "Ad test"},
       {"menu", "CantUnlockMapPanelText", "解锁新地图需要2000金币。\n继续奔跑赚取，或者获取金币。",
        "A new map costs 2000 coins.\nRun for more, or get some."},
       // Written by code once the screen was up.
