@@ -14,6 +14,7 @@
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
 #include "game/screens/PowerUpDisplay.h"
+#include "game/screens/ScreenFlash.h"
 
 namespace brisko::content {
 
@@ -238,6 +239,13 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
 
   BuildPowerUpDisplay(canvas, slowTint);
   BuildFirstRunHints(canvas);
+
+  // The hit that ends a run: a white flash over the run, fading in 0.3 s. It takes no taps.
+  GameObject* flash = canvas->CreateChild("DeathFlash", false);
+  Place(flash, kCentre, {}, {})->Stretch();
+  auto* flasher = canvas->AddComponent<ScreenFlash>();
+  flasher->image = AddImage(flash, nullptr, {1.0f, 0.97f, 0.92f, 0.85f});
+  flasher->seconds = 0.3f;
 
   // The pause panel dims the run and takes every tap; its card holds the choices.
   GameObject* pausePanel = canvas->CreateChild("PausePanel", false);

@@ -52,6 +52,8 @@ namespace {
 // degrees across), which a 9:16 screen has at 60 degrees upright.
 constexpr float kRunCameraHorizontalSpeed = 8;
 constexpr float kRunCameraMinHalfWidthTan = 0.32f;
+constexpr float kRunCameraHitShakeAmount = 0.4f;
+constexpr float kRunCameraHitShakeSeconds = 0.35f;
 
 engine::AudioSource* Sound(GameObject* o, const char* clip, bool loop = false, bool playOnAwake = false) {
   auto* s = o->AddComponent<engine::AudioSource>();
@@ -134,7 +136,10 @@ void BuildRunScene(engine::World& world, int map) {
   // even from an outer lane.
   follow->horizontalSpeed = kRunCameraHorizontalSpeed;
   follow->minHalfWidthTan = kRunCameraMinHalfWidthTan;
-  camera->AddComponent<CameraEffects>();
+  // A fatal hit jolts the view for a third of a second.
+  auto* effects = camera->AddComponent<CameraEffects>();
+  effects->shakeAmount = kRunCameraHitShakeAmount;
+  effects->hitShake = kRunCameraHitShakeSeconds;
   world.CreateObject("Screenshots")->AddComponent<CaptureScreen>();
   AttachCamera(*camera, style);
 

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameManager.h"
+#include "game/runner/CameraEffects.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 
@@ -27,6 +28,7 @@ void CameraFollowScript::Start() {
   ready_ = Require(*this, GameManager::instance, "run manager") && Require(*this, PlayerScript::instance, "runner") &&
            Require(*this, PlayerPowerManager::instance, "power-up manager");
   camera_ = GetComponent<engine::Camera>();
+  effects_ = GetComponent<CameraEffects>();
   if (camera_) baseFov_ = camera_->fieldOfView;
 }
 
@@ -59,7 +61,11 @@ void CameraFollowScript::LateUpdate() {
   if (runner.controller->isGrounded() || powers.isJetpackEnabled) baseHeight = tp.y;
   if (powers.isJetPackJustTurnedOff) baseHeight = tp.y;
   currentBaseHeight = engine::mathf::MoveTowards(currentBaseHeight, baseHeight, 50 * dt);
-  transform().SetPosition({currentXPos, currentHeight + currentBaseHeight, tp.z + distance});
+  engine::Vec3 at{currentXPos, currentHeight + currentBaseHeight, tp.z + distance};
+  // The effects ran in the per-frame step, before this: their shake goes on top. Still,
+  // the camera is exactly where the follow puts it.
+  if (effects_ && effects_->shaking()) at = at + effects_->offset();
+  transform().SetPosition(at);
 }
 
 }  // namespace brisko

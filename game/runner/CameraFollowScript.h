@@ -1,6 +1,7 @@
 // Keeps the run camera behind the runner: fixed distance along the track, easing
 // sideways, following the ground and flight height but not jumps. On narrow screens it
-// widens the camera's view so the lanes stay in sight.
+// widens the camera's view so the lanes stay in sight. A shake of the camera's effects is
+// added on top of where it puts the camera.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -13,6 +14,8 @@ class Camera;
 }
 
 namespace brisko {
+
+class CameraEffects;
 
 class CameraFollowScript : public engine::Behaviour {
   ENGINE_COMPONENT(CameraFollowScript)
@@ -41,6 +44,7 @@ class CameraFollowScript : public engine::Behaviour {
  private:
   bool ready_ = false;
   engine::Camera* camera_ = nullptr;
+  engine::Ref<CameraEffects> effects_;
   float baseFov_ = 0;
 };
 

@@ -6,13 +6,16 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "game/core/AnimationNames.h"
+#include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/Require.h"
 #include "game/core/SoundFxManager.h"
 #include "game/core/Tags.h"
+#include "game/runner/CameraEffects.h"
 #include "game/runner/PlayerPowerManager.h"
 #include "game/runner/PlayerScript.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/screens/ScreenFlash.h"
 
 namespace brisko {
 
@@ -20,7 +23,15 @@ ENGINE_DEFINE_METHODS(PlayerCollisionDetector, engine::Component,
                       ENGINE_OP(PlayerCollisionDetector, StopCoinPfxEmition))
 
 namespace {
-void Die(std::string_view clip) {
+void Die(const engine::Collider& obstacle, std::string_view clip) {
+  if (Game::gameState != GameState::GameOver) {
+    // The hit lands: the body stops against the obstacle (before the run manager reads
+    // the distance it keeps), the camera shakes, the screen flashes; the death sounds are
+    // the run manager's.
+    PlayerScript::instance->StopAtFace(obstacle);
+    if (CameraEffects* effects = CameraEffects::instance.get()) effects->ShakeOnHit();
+    if (ScreenFlash* flash = ScreenFlash::instance.get()) flash->Flash();
+  }
   GameManager::instance->GameIsOver();
   // Played on every fatal contact, also after the run has ended.
   if (engine::Animation* a = PlayerScript::instance->clips()) a->Play(clip);
@@ -45,12 +56,12 @@ void PlayerCollisionDetector::OnTriggerEnter(engine::Collider& other) {
   if (tag == tags::kSideCollider) {
     runner.BounceBackToPreviousLane();
   } else if (tag == tags::kSmallBarigade) {
-    if (!jetpack) Die(clips::kDeathOne);
+    if (!jetpack) Die(other, clips::kDeathOne);
   } else if (tag == tags::kLargeBarigade) {
     // Rolling protects against the large barricade only.
-    if (!jetpack && !runner.isRolling) Die(clips::kDeathTwo);
+    if (!jetpack && !runner.isRolling) Die(other, clips::kDeathTwo);
   } else if (tag == tags::kTrain) {
-    if (!jetpack) Die(clips::kDeathTwo);
+    if (!jetpack) Die(other, clips::kDeathTwo);
   } else if (tag == tags::kMagnetPower) {
     PlayerPowerManager::instance->EnableMagnet();
     engine::Object::Destroy(o);

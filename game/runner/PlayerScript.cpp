@@ -160,6 +160,16 @@ void PlayerScript::BounceBackToPreviousLane() {
 
 void PlayerScript::EndRoll() { isRolling = false; }
 
+void PlayerScript::StopAtFace(const engine::Collider& obstacle) {
+  if (!ready_) return;
+  const float face = obstacle.WorldMin().z;
+  const float front = controller->WorldMax().z;
+  if (front <= face) return;
+  engine::Vec3 p = myTransform->position();
+  p.z -= front - face;
+  myTransform->SetPosition(p);
+}
+
 bool PlayerScript::SideZoneOnTheWay(int target) const {
   const GameManager& gm = *GameManager::instance;
   engine::Vec3 lo, hi;

@@ -61,6 +61,10 @@ class PlayerScript : public engine::Behaviour {
   void BounceBackToPreviousLane();
   // The run clip ends a roll.
   void EndRoll();
+  // A fatal hit: the contact is found after the frame's move, so the body is already in
+  // the obstacle's zone. It is put back along the track to stand against the zone's near
+  // face; one that stands before the face stays.
+  void StopAtFace(const engine::Collider& obstacle);
 
   // The clip player of `playerFBX`, found at start; null until then.
   engine::Animation* clips() const { return clips_; }

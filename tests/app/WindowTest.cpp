@@ -529,6 +529,33 @@ TEST_F(WindowPictures, APowerUpShowsItsIconAndBarAndSlowTimeTintsTheScene) {
   EXPECT_GT(after.b - after.r, before.b - before.r + 8);
 }
 
+TEST_F(WindowPictures, TheHitThatEndsTheRunFlashesTheScreen) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // The runner meets the train in the frame that ends at 0.8 s: one shot the frame after,
+  // one once the flash is over and before the popup.
+  auto shoot = [&](const std::string& name, const char* at) {
+    fs::path blocks =
+        Write("flash-blocks.txt",
+              "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+              "| None,None,None,None,None,None,None,None,None\n");
+    fs::path script = Write(name + ".txt", std::string("0.2 down 270 300\n0.25 up 270 300\n") + at + " key K\n");
+    fs::path shots = dir / name;
+    RunResult r = RunOffscreen(std::string(kFixed) + "--frames 85 --test-blocks " + blocks.string() +
+                               " --screenshot-dir " + shots.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(shots / "Screenshot1.png");
+  };
+  std::optional<Picture> hit = shoot("hit", "0.79");
+  std::optional<Picture> after = shoot("after", "1.35");
+  ASSERT_TRUE(hit && after);
+  // The middle of the run, the train's nose and the track, is washed out by the flash and
+  // shows its colours again once it is over.
+  const Rgb h = hit->Mean(0.2, 0.35, 0.8, 0.7), a = after->Mean(0.2, 0.35, 0.8, 0.7);
+  EXPECT_GT(h.r + h.g + h.b, a.r + a.g + a.b + 240) << "no flash on the hit";
+  auto pale = [](const uint8_t* c) { return c[0] > 215 && c[1] > 210 && c[2] > 200; };
+  EXPECT_LT(Share(*after, 0.2, 0.35, 0.8, 0.7, pale), 0.15) << "the flash outlasts its 0.3 s";
+}
+
 TEST_F(WindowPictures, TheGameOverPopupShowsTheBestDistanceAndANewBestOnAFirstRun) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   // The run dies on a train in its lane; the popup is up a second later.
