@@ -159,13 +159,16 @@ void BuildDemoScene(engine::World& world) {
   // outside it, beside the title.
   GameObject* menu = canvas->CreateChild("menu");
   Place(menu, kCentre, {}, {})->Stretch();
+  constexpr size_t kColumns = 2;
+  auto rowY = [](size_t row) { return kFirstRowY - kRowStep * static_cast<float>(row); };
   for (size_t i = 0; i < kButtons.size(); ++i) {
     const TestButton& b = kButtons[i];
-    const float x = i % 2 == 0 ? -kColumnX : kColumnX;
-    const float y = kFirstRowY - kRowStep * static_cast<float>(i / 2);
-    Button(menu, b.object, demo, b.operation, b.label, b.text, b.color, {x, y});
+    const float x = i % kColumns == 0 ? -kColumnX : kColumnX;
+    const size_t row = i / kColumns;
+    Button(menu, b.object, demo, b.operation, b.label, b.text, b.color, {x, rowY(row)});
   }
-  const float lastRowY = kFirstRowY - kRowStep * static_cast<float>(kButtons.size() / 2);
+  const size_t rows = (kButtons.size() + kColumns - 1) / kColumns;
+  const float lastRowY = rowY(rows);
   Button(canvas, "HidePanelButton", demo, "hide", "Hide panel", {}, ButtonColor::Orange, {-kColumnX, lastRowY});
   Button(canvas, "ShowPanelButton", demo, "show", "Show panel", {}, ButtonColor::Orange, {kColumnX, lastRowY});
 
