@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/lang/TranslateObject.h"
+#include "game/screens/FirstRunHints.h"
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
 #include "game/screens/PowerUpDisplay.h"
@@ -145,6 +146,37 @@ void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint) {
   display->slowTimeTint = tint;
 }
 
+// On the first run, one prompt per move, each on a dark pill with its swipe's arrow: on
+// the right above the horizon, clear of the track the obstacle comes along, of the score
+// and coins and of the power-up rows on the left.
+void BuildFirstRunHints(GameObject* canvas) {
+  auto* hints = canvas->AddComponent<FirstRunHints>();
+  struct Prompt {
+    FirstRunHints::Hint hint;
+    const char* name;
+    const char* text;
+    const char* arrow;
+  };
+  constexpr Prompt kPrompts[] = {
+      {FirstRunHints::Hint::Jump, "JumpHint", "Swipe up to jump", sprites::kIconSwipeUp},
+      {FirstRunHints::Hint::Roll, "RollHint", "Swipe down to roll", sprites::kIconSwipeDown},
+      {FirstRunHints::Hint::ChangeLane, "LaneHint", "Swipe to change lanes", sprites::kIconSwipeSides},
+  };
+  for (const Prompt& p : kPrompts) {
+    GameObject* pill = canvas->CreateChild(p.name, false);
+    Place(pill, kTopRight, {-14, -226}, {304, 78})->pivot = {1, 1};
+    AddImage(pill, sprites::kBadge, {0.06f, 0.08f, 0.20f, 0.78f});
+    AddIcon(pill, "Arrow", p.arrow, kLeft, {36, 2}, 52);
+    engine::Text* t = MakeText(pill, "HintText", p.text);
+    Place(t->gameObject(), kRight, {-18, 0}, {226, 66})->pivot = {1, 0.5f};
+    Style(t, 30, kWhite);
+    t->outlineColor = {0.02f, 0.03f, 0.10f, 0.9f};
+    t->bestFit = true;
+    t->minFontSize = 20;
+    hints->prompts[static_cast<size_t>(p.hint)] = pill;
+  }
+}
+
 }  // namespace
 
 void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
@@ -207,6 +239,7 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   gui->saveNotice = notice;
 
   BuildPowerUpDisplay(canvas, slowTint);
+  BuildFirstRunHints(canvas);
 
   // The hit that ends a run: a white flash over the run, fading in 0.3 s. It takes no taps.
   GameObject* flash = canvas->CreateChild("DeathFlash", false);

@@ -309,6 +309,24 @@ engine::Sprite DrawJetPackIcon() {
   return pt.Take(sprites::kIconJetPack, {0, 0, 0, 0});
 }
 
+// A white arrow with a soft shadow, as the hints' swipes: `points` in a 64 pixel box.
+engine::Sprite DrawArrow(const char* name, std::vector<P> points) {
+  Painter pt(64, 64);
+  IconWithShadow(pt, [&](P p) { return Polygon(p, points) - 1.5f; });
+  return pt.Take(name, {0, 0, 0, 0});
+}
+
+void RegisterArrows() {
+  const std::vector<P> up{{32, 5}, {55, 29}, {41, 29}, {41, 57}, {23, 57}, {23, 29}, {9, 29}};
+  std::vector<P> down = up;
+  for (P& p : down) p.y = 62 - p.y;
+  const std::vector<P> sides{{4, 32},  {20, 15}, {20, 26}, {44, 26}, {44, 15},
+                             {60, 32}, {44, 49}, {44, 38}, {20, 38}, {20, 49}};
+  engine::RegisterSprite(DrawArrow(sprites::kIconSwipeUp, up));
+  engine::RegisterSprite(DrawArrow(sprites::kIconSwipeDown, down));
+  engine::RegisterSprite(DrawArrow(sprites::kIconSwipeSides, sides));
+}
+
 // Disabled is one grey for every colour: it reads as "not now" whatever the button does.
 constexpr const char* kButtonDisabled = "ButtonDisabled";
 
@@ -353,6 +371,7 @@ void RegisterGameSprites() {
   engine::RegisterSprite(DrawMagnetIcon());
   engine::RegisterSprite(DrawSlowTimeIcon());
   engine::RegisterSprite(DrawJetPackIcon());
+  RegisterArrows();
   engine::RegisterSprite(DrawStarIcon());
 }
 

@@ -16,6 +16,10 @@ inline constexpr const char* kIconStar = "IconStar";
 inline constexpr const char* kIconMagnet = "IconMagnet";
 inline constexpr const char* kIconSlowTime = "IconSlowTime";
 inline constexpr const char* kIconJetPack = "IconJetPack";
+// Arrows for the move hints: a swipe up, down, and to either side.
+inline constexpr const char* kIconSwipeUp = "IconSwipeUp";
+inline constexpr const char* kIconSwipeDown = "IconSwipeDown";
+inline constexpr const char* kIconSwipeSides = "IconSwipeSides";
 }  // namespace sprites
 
 enum class ButtonColor { Green, Blue, Orange };

@@ -15,6 +15,7 @@
 #include "game/core/Require.h"
 #include "game/core/SceneObjectNames.h"
 #include "game/core/SoundFxManager.h"
+#include "game/screens/FirstRunHints.h"
 #include "game/screens/GamePlayGUI.h"
 
 namespace brisko {
@@ -85,6 +86,7 @@ void GameManager::GameIsOver() {
     auto save = engine::PlayerPrefs::BeginTransaction();
     Game::SaveGameSettings();
     gui.CreditRun();
+    if (FirstRunHints::instance) FirstRunHints::instance->OnRunEnded();
     save.Commit();
   }
   gui.CheckSaving();

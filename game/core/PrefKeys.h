@@ -21,6 +21,9 @@ inline constexpr std::string_view kVivoGameCenterDay = "vivo_gamecenter_day";
 inline constexpr std::string_view kMusicOn = "MusicOn";
 inline constexpr std::string_view kSoundOn = "SoundOn";
 inline constexpr std::string_view kVibrationOn = "VibrationOn";
+// 1 once the player's first run has ended (or has shown every move's hint): the run's
+// move hints show only while it is absent.
+inline constexpr std::string_view kFirstRunHintsDone = "FirstRunHintsDone";
 
 // "Character0", "Character1", ...: 1 when that character is unlocked.
 inline std::string Character(int index) { return "Character" + std::to_string(index); }

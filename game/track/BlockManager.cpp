@@ -55,7 +55,7 @@ void BlockManager::GenerateBlock(engine::Vec3 position) {
   } else {
     block = world().Instantiate(*chosen, position, engine::Quat::Identity(), blockContainer.get());
   }
-  slot = {block, chosen};
+  slot = {block, chosen, block->GetComponent<BlockScript>()};
 }
 
 engine::GameObject* BlockManager::TakeRetired(const engine::Template* kind) {

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Template.h"
 #include "engine/math/Vec.h"
+#include "game/track/BlockScript.h"
 #include "game/track/BlockTiers.h"
 #include "game/track/ItemType.h"
 
@@ -34,6 +35,13 @@ class BlockManager : public engine::Behaviour {
   void Awake() override;
   void GenerateBlock(engine::Vec3 position);
 
+  // Calls `f(BlockScript&)` for each block laid and not yet retired, in no set order.
+  template <typename F>
+  void ForEachLaidBlock(F&& f) const {
+    for (const LaidBlock& b : laid_)
+      if (b.object && b.layout) f(*b.layout);
+  }
+
   // Blocks laid and not yet retired. Each block is laid one platform length beyond the
   // last, and the loop keeps four platforms, so the block laid this many blocks ago lies
   // some four platform lengths behind the camera: its obstacles and coins went back to
@@ -44,6 +52,7 @@ class BlockManager : public engine::Behaviour {
   struct LaidBlock {
     engine::Ref<engine::GameObject> object;
     const engine::Template* madeFrom = nullptr;
+    engine::Ref<BlockScript> layout;
   };
   // A retired block of that kind made ready to be laid again, or null.
   engine::GameObject* TakeRetired(const engine::Template* kind);

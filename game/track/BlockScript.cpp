@@ -23,6 +23,7 @@ void BlockScript::Start() { LayOut(); }
 void BlockScript::LayOut() {
   if (laidOut_) return;
   laidOut_ = true;
+  laidObstacles.reserve(leftLaneItem.size() + centerLaneItem.size() + rightLaneItem.size());
   if (engine::Random::value() < 0.5f) SwapLanes();
   PopulateBlocks();
 }
@@ -36,6 +37,11 @@ void BlockScript::PrepareForReuse() {
   if (mirrored_) SwapLanes();
   laidOut_ = false;
   currentTrainType.clear();
+  laidObstacles.clear();
+}
+
+void BlockScript::Record(ObstacleKind kind, int lanePos, engine::Vec3 at) {
+  laidObstacles.push_back({kind, lanePos, at.z});
 }
 
 void BlockScript::PopulateBlocks() {
@@ -81,18 +87,22 @@ void BlockScript::CreateTrain(int i, int lanePos) {
     pool = currentTrainType == "Red" ? pools.redTrainPool.get() : pools.greenTrainPool.get();
   }
   if (pool) Place(*pool, p);
+  Record(ObstacleKind::Train, lanePos, p);
 }
 
 void BlockScript::CreateSlantTrain(int i, int lanePos) {
   engine::Vec3 p = SlotPosition(i, lanePos);
   if (ObjectPooling* pool = ObjectPoolingManager::instance->slantTrainPool.get()) Place(*pool, p);
+  Record(ObstacleKind::SlantTrain, lanePos, p);
 }
 
 void BlockScript::CreateBarigade(int i, int lanePos) {
   engine::Vec3 p = SlotPosition(i, lanePos);
   ObjectPoolingManager& pools = *ObjectPoolingManager::instance;
-  ObjectPooling* pool = engine::Random::value() < 0.5f ? pools.smallBarigadePool.get() : pools.largeBarigadePool.get();
+  const bool small = engine::Random::value() < 0.5f;
+  ObjectPooling* pool = small ? pools.smallBarigadePool.get() : pools.largeBarigadePool.get();
   if (pool) Place(*pool, p);
+  Record(small ? ObstacleKind::SmallBarigade : ObstacleKind::LargeBarigade, lanePos, p);
 }
 
 }  // namespace brisko

@@ -11,6 +11,7 @@
 #include "engine/core/Template.h"
 #include "engine/math/Vec.h"
 #include "game/track/ItemType.h"
+#include "game/track/LaidObstacle.h"
 
 namespace brisko {
 
@@ -23,6 +24,9 @@ class BlockScript : public engine::Behaviour {
   static constexpr float initialTrainGap = 20;
   static constexpr float trainLength = 20;
   std::string currentTrainType;
+  // What the block laid, in the order it laid it: every unit of a train run, and each
+  // barricade with the size its draw gave it.
+  std::vector<LaidObstacle> laidObstacles;
 
   void Start() override;
   // The mirror step and the obstacles, once; whoever asks first (the block's own start or
@@ -41,6 +45,7 @@ class BlockScript : public engine::Behaviour {
 
  private:
   engine::Vec3 SlotPosition(int i, int lanePos) const;
+  void Record(ObstacleKind kind, int lanePos, engine::Vec3 at);
   bool laidOut_ = false;
   bool mirrored_ = false;
 };

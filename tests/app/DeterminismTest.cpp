@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0xe72ab86b1b93737f;
+constexpr uint64_t kRecordedHash = 0x171c5c3a08161fc3;
 
 // A living run on the designer's track: the tap to start, lane changes, a jump and a roll,
 // the pause button pressed and released through the interface, then resumed by name.

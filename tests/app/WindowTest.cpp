@@ -460,6 +460,29 @@ TEST_F(WindowPictures, TheScoreAndCoinsFollowTheirIconsAndReadOnThePaleSky) {
   EXPECT_GT(Share(*p, 0.16, 0.09, 0.3, 0.14, ink), 0.04) << "no dark ring around the digits";
 }
 
+// On the designer's track the first barricade comes dead ahead: a first run puts up its
+// prompt, a dark pill with white words on the right above the horizon; once the first run is over
+// (the stored flag) the same moment shows the open sky.
+TEST_F(WindowPictures, AFirstRunShowsTheMoveHintAndALaterRunDoesNot) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  fs::path script = Write("hint.txt", "0.2 down 270 300\n0.25 up 270 300\n1.9 key K\n");
+  auto shot = [&](const std::string& name, const std::string& pref) {
+    fs::path shots = dir / name;
+    RunResult r = RunOffscreen(std::string(kFixed) + pref + "--seconds 2 --screenshot-dir " + shots.string() +
+                               " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(shots / "Screenshot1.png");
+  };
+  std::optional<Picture> first = shot("first", "");
+  std::optional<Picture> later = shot("later", "--pref FirstRunHintsDone=1 ");
+  ASSERT_TRUE(first && later);
+  auto pill = [](const uint8_t* c) { return c[0] < 60 && c[1] < 70 && c[2] < 110; };
+  auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+  EXPECT_GT(Share(*first, 0.45, 0.245, 0.95, 0.31, pill), 0.4) << "no hint on the first run";
+  EXPECT_GT(Share(*first, 0.55, 0.255, 0.93, 0.30, white), 0.05) << "no words on the hint";
+  EXPECT_LT(Share(*later, 0.45, 0.245, 0.95, 0.31, pill), 0.05) << "a hint on a later run";
+}
+
 TEST_F(WindowPictures, TheSameSeedGivesTheSamePicture) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   std::optional<Picture> a = Shot("a", "");
