@@ -506,6 +506,18 @@ TEST_F(WindowPictures, APowerUpShowsItsIconAndBarAndSlowTimeTintsTheScene) {
   EXPECT_GT(after.b - after.r, before.b - before.r + 8);
 }
 
+TEST_F(WindowPictures, AResumeShowsItsCountInBigDigitsInTheMiddle) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> running = Shot("running", "");
+  std::optional<Picture> counting = Shot("counting", "0.3 key Escape\n0.45 key Escape\n");
+  ASSERT_TRUE(running && counting);
+  auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+  EXPECT_GT(Share(*counting, 0.38, 0.36, 0.62, 0.56, white), Share(*running, 0.38, 0.36, 0.62, 0.56, white) + 0.1)
+      << "no digit in the middle";
+  // One digit, not a line of text across the screen.
+  EXPECT_LT(Share(*counting, 0.02, 0.36, 0.3, 0.56, white), 0.02);
+}
+
 TEST_F(WindowPictures, TheHitThatEndsTheRunFlashesTheScreen) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   // The runner meets the train in the frame that ends at 0.8 s: one shot the frame after,
@@ -718,10 +730,11 @@ TEST_F(DesktopHostWindow, ARunPausesWhileCoveredAndResumesAfterTheClose) {
                       "1.25 down 270 480\n1.3 up 270 480\n" +
                       "1.4 " + kCloseDown + "1.45 " + kCloseUp +
                       "1.6 dump\n"
-                      // As after a focus loss the player's press resumes the run.
+                      // As after a focus loss the player's press resumes the run, after
+                      // the resume count.
                       "1.7 click ResumeButton\n"
-                      "2.2 dump\n",
-                  "--seconds 2.3");
+                      "5.2 dump\n",
+                  "--seconds 5.3");
   ASSERT_GE(p.snapshots.size(), 4u);
   const auto z = [&](size_t i) { return p.snapshots[i]["runner"]["z"].get<double>(); };
   for (size_t i : {0, 1, 2}) {
