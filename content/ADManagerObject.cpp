@@ -39,8 +39,9 @@ void PlaceADManager(engine::World& world) {
   banner->Place(kBottom, {0, 0}, {540, 84});
   banner->pivot = kCentre;
 
-  // Last, so that it wakes to a finished object.
-  object->AddComponent<ADManager>();
+  // Last, so that it wakes to a finished object. The phone's host of this build has a
+  // more-games page (and the native icon that goes with it).
+  object->AddComponent<ADManager>()->hasMore = true;
 }
 
 }  // namespace brisko::content

@@ -6,6 +6,7 @@
 #include "content/InterfacePieces.h"
 #include "content/Looks.h"
 #include "content/MenuPreviews.h"
+#include "content/MenuShortcuts.h"
 #include "content/MenuSprites.h"
 #include "content/Roster.h"
 #include "content/Scenery.h"
@@ -307,6 +308,7 @@ void BuildMainMenuScene(engine::World& world) {
   engine::Button* rate =
       MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
   rate->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::english_show;
+  PlaceMenuShortcuts(canvas, main, more);
   engine::Button* removeAds = MenuButton(main, "RemoveAdsButton", menu, "RemoveAdsPanel", "No ads", ButtonColor::Blue,
                                          {0, -328}, {300, 66}, 30);
   menu->removeAdsButton = removeAds->gameObject();

@@ -1,6 +1,7 @@
 #include "game/core/Game.h"
 
 #include "engine/core/PlayerPrefs.h"
+#include "game/core/GameSettings.h"
 #include "game/core/PrefKeys.h"
 #include "game/publisher/InertEnable.h"
 #include "game/publisher/Native_Selfad.h"
@@ -36,7 +37,11 @@ void Game::Reset() {
   save.Commit();
 }
 
-void Game::OnLaunch() { LoadGameSettings(); }
+void Game::OnLaunch() {
+  LoadGameSettings();
+  // The player's sound switches hold in whichever scene the launch opens.
+  GameSettings::Apply();
+}
 
 void Game::ResetStatics() {
   gameState = GameState::None;

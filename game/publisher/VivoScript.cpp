@@ -11,7 +11,8 @@
 
 namespace brisko {
 
-ENGINE_DEFINE_METHODS(VivoScript, engine::Component, ENGINE_OP(VivoScript, clickbtn), ENGINE_OP(VivoScript, open))
+ENGINE_DEFINE_METHODS(VivoScript, engine::Component, ENGINE_OP(VivoScript, clickbtn), ENGINE_OP(VivoScript, open),
+                      ENGINE_OP(VivoScript, close))
 
 namespace {
 // Only the day of the month is kept and compared: going in on the 5th also counts for
@@ -30,6 +31,8 @@ void VivoScript::Start() {
 }
 
 void VivoScript::clickbtn() { SetActive(gamecenterLayer, true); }
+
+void VivoScript::close() { SetActive(gamecenterLayer, false); }
 
 void VivoScript::open() {
   if (!Require(*this, ADManager::_instance, "ad manager")) return;

@@ -21,6 +21,8 @@ class VivoScript : public engine::Behaviour {
   // Buttons.
   void clickbtn();
   void open();
+  // The dialog's close button: hides `gamecenterLayer`.
+  void close();
 
  private:
   // What the ad manager runs once the host says the player went in.

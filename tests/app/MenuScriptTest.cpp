@@ -93,13 +93,18 @@ TEST_F(MenuScript, ClickReachesEveryButtonAndEachNameIsUnique) {
   ASSERT_GT(names.size(), 20u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a click names one button";
   // Every button, each from the panel it sits on; the store links and the video offer are
-  // the only ones that leave the panels as they are. "More games" shows in the Chinese
-  // market only, so it has a run of its own there.
-  const std::string chineseScript = "3.1 click MoreButton\n3.2 dump\n";
+  // the only ones that leave the panels as they are. "More games", the privacy policy and
+  // the game-centre prompt show in the Chinese market only, so they have a run of their
+  // own there; they go to the host's pages.
+  const std::string chineseScript =
+      "3.1 click MoreButton\n3.12 click PrivacyButton\n3.14 click GameCenterButton\n3.16 click GameCenterBackButton\n"
+      "3.18 click GameCenterButton\n3.19 click GameCenterEnterButton\n3.2 dump\n";
   const std::vector<json> chinese = Run("--scene 0 --region CN --seconds 3.5", chineseScript);
   ASSERT_FALSE(chinese.empty());
   EXPECT_EQ(Errors(chinese), std::vector<std::string>{});
-  EXPECT_NE(chinese[0]["log"].dump().find("open link: https://"), std::string::npos);
+  const std::string hostCalls = chinese[0]["host"].dump();
+  for (const char* call : {"more()", "yszc()", "enterVivoGameCenter()"})
+    EXPECT_NE(hostCalls.find(call), std::string::npos) << call << " in " << hostCalls;
   const std::string script =
       "3.2 click RateButton\n3.22 click SettingsButton\n3.24 click MusicSwitch\n3.26 click SoundSwitch\n"
       "3.28 click VibrationSwitch\n3.29 click SettingsPanelBackButton\n"

@@ -649,6 +649,36 @@ TEST_F(MenuPictures, EachPanelShowsItsArtTheRunnersAndMapsAndALockOnlyOnLockedEn
   EXPECT_GT(Share(u[2], 0.3, 0.2, 0.7, 0.6, Magenta), 0.01);
 }
 
+// The settings panel opened and a switch turned off by taps in the window: the gear in the
+// top bar and the music switch take the pointer, and the switch's badge turns from the
+// green "On" to the red "Off", which the store keeps.
+TEST_F(MenuPictures, TheSettingsGearOpensThePanelAndATapTurnsTheMusicOff) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // Window pixels from the bottom left: the gear at the top centre, the music switch a
+  // third of the way down.
+  const fs::path script = Write("settings.txt",
+                                "3.3 down 270 908\n3.35 up 270 908\n3.5 key K\n"
+                                "3.6 down 270 600\n3.65 up 270 600\n3.8 key K\n");
+  const fs::path shots = dir / "settings", dump = dir / "settings.jsonl";
+  RunResult r = RunOffscreen("--scene 0 --fixed-dt 0.0166667 --seed 1 --prefs :memory: --frames 240 --dump " +
+                             dump.string() + " --screenshot-dir " + shots.string() + " --script " + script.string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::optional<Picture> on = ReadPng(shots / "Screenshot1.png"), off = ReadPng(shots / "Screenshot2.png");
+  ASSERT_TRUE(on && off);
+  auto green = [](const uint8_t* c) { return c[1] > 200 && c[0] < 170 && c[2] < 170; };
+  auto red = [](const uint8_t* c) { return c[0] > 220 && c[1] > 100 && c[1] < 175 && c[2] < 165; };
+  // The music switch's badge.
+  auto badge = [](const Picture& p, auto keep) { return Share(p, 0.62, 0.35, 0.8, 0.4, keep); };
+  EXPECT_GT(badge(*on, green), 0.03);
+  EXPECT_LT(badge(*on, red), 0.005);
+  EXPECT_GT(badge(*off, red), 0.03);
+  EXPECT_LT(badge(*off, green), 0.005);
+  const std::vector<nlohmann::json> snaps = ReadSnapshots(dump);
+  ASSERT_FALSE(snaps.empty());
+  EXPECT_EQ(snaps.back()["menu"]["panel"], "SettingsPanel");
+  EXPECT_EQ(snaps.back()["prefs"]["MusicOn"], 0);
+}
+
 // --- The desktop host's screens over the game ---------------------------------------------
 
 class DesktopHostWindow : public WindowTest {

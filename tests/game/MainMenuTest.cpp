@@ -361,15 +361,15 @@ TEST_F(MainMenu, EachVisitOfTheMenuTogglesTheSignInTwoSecondsAfterItOpens) {
   }
 }
 
-// "More games" shows in the Chinese market only, "Rate us" in the English one; each opens
-// its own address where it shows.
+// "More games" shows in the Chinese market only, "Rate us" in the English one; "More games"
+// opens the host's page, "Rate us" the game's store address.
 TEST_F(MainMenu, TheStoreLinksShowInTheirMarketAndOpenTheirAddresses) {
   std::vector<std::string> opened;
   engine::SetLinkOpener([&](std::string_view url) {
     opened.emplace_back(url);
     return true;
   });
-  std::string more, rate;
+  std::string rate;
   for (gnhw region : {gnhw::CN, gnhw::EN}) {
     SCOPED_TRACE(region == gnhw::CN ? "CN" : "EN");
     ADManager::launchRegion = region;
@@ -383,13 +383,16 @@ TEST_F(MainMenu, TheStoreLinksShowInTheirMarketAndOpenTheirAddresses) {
     ASSERT_TRUE(m.Click("BackButtonCharacterSelect"));
     EXPECT_EQ(m.Shown("MoreButton"), chinese);
     EXPECT_EQ(m.Shown("RateButton"), !chinese);
+    m.host.MarkRead();
     ASSERT_TRUE(m.Click(chinese ? "MoreButton" : "RateButton"));
-    (chinese ? more : rate) = chinese ? m.screen().moreAddress : m.screen().rateAddress;
+    int moreCalls = 0;
+    for (const auto& c : m.host.Unread()) moreCalls += c.operation == "more";
+    EXPECT_EQ(moreCalls, chinese ? 1 : 0);
+    if (!chinese) rate = m.screen().rateAddress;
   }
   ADManager::launchRegion.reset();
   engine::SetLinkOpener(nullptr);
-  EXPECT_EQ(opened, (std::vector<std::string>{more, rate}));
-  EXPECT_NE(more, rate);
+  EXPECT_EQ(opened, (std::vector<std::string>{rate}));
   EXPECT_TRUE(engine::GlobalLog().Contains("open link: " + rate));
 }
 

@@ -1,0 +1,17 @@
+// The main menu's ways to the host's own pages in the Chinese market: the more-games and
+// privacy-policy buttons and the daily game-centre prompt with its dialog.
+#pragma once
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
+
+namespace brisko::content {
+
+// `moreButton` is the main panel's more-games button: it goes to the host's page instead
+// of a web address. The privacy button takes the slot beside it that "Rate us" has in the
+// English market.
+void PlaceMenuShortcuts(engine::GameObject* canvas, engine::GameObject* mainPanel, engine::Button* moreButton);
+
+}  // namespace brisko::content
