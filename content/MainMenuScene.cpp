@@ -399,6 +399,8 @@ void BuildMainMenuScene(engine::World& world) {
   Icon(gear->gameObject(), "SettingsButtonIcon", menusprites::kGear, kCentre, {0, 2}, 44);
   GameObject* settingsPanel = Overlay(canvas, "SettingsPanel", 520);
   auto* settings = settingsPanel->AddComponent<SettingsPanel>();
+  settings->onColor = {0.45f, 1.0f, 0.45f, 1};
+  settings->offColor = {1.0f, 0.55f, 0.5f, 1};
   Ribbon(settingsPanel, "SettingsPanelTitle", "Settings", kBlueRibbon, {0, 242}, {320, 88}, 42);
   settings->musicState = SwitchButton(settingsPanel, "MusicSwitch", settings, "ToggleMusic", "Music", 120);
   settings->soundState = SwitchButton(settingsPanel, "SoundSwitch", settings, "ToggleSound", "Sound effects", 16);

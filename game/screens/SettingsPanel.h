@@ -14,10 +14,9 @@ namespace brisko {
 class SettingsPanel : public engine::Behaviour {
   ENGINE_COMPONENT(SettingsPanel)
  public:
-  // The "On"/"Off" text of each switch, and the colours it is shown in.
+  // The "On"/"Off" text of each switch, and the colours it is shown in (the scene's).
   engine::Ref<engine::Text> musicState, soundState, vibrationState;
-  engine::Color onColor{0.45f, 1.0f, 0.45f, 1};
-  engine::Color offColor{1.0f, 0.55f, 0.5f, 1};
+  engine::Color onColor, offColor;
 
   void OnEnable() override { ShowAll(); }
 
