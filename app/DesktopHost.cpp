@@ -15,10 +15,14 @@ namespace {
 using engine::HostArg;
 
 // The native image ad's content, in the form the game's widget reads: the desktop has no
-// ad network, so the ad is the game's own, with its picture left as the scene has it.
-// A phone's host answers in the phone's language, so the button reads as the screen does.
-constexpr std::string_view kNativeImageReply = "clickBnText,Play now;logo,;img,;icon,;";
-constexpr std::string_view kNativeImageReplyChinese = "clickBnText,立即试玩;logo,;img,;icon,;";
+// ad network, so the ad is the game's own house ad, its pictures in the game's asset
+// folder (paths relative to it, which the download facility serves), its button text in
+// the player's language.
+constexpr std::string_view kNativeImageReplyChinese =
+    "clickBnText,立即试玩;logo,houseads/brisko_logo.png;img,houseads/brisko_card.png;icon,;";
+constexpr std::string_view kNativeImageReplyEnglish =
+    "clickBnText,Play now;logo,houseads/brisko_logo.png;img,houseads/brisko_card.png;icon,;";
+constexpr int kChineseLanguage = 1;
 
 constexpr float kRefWidth = 540, kRefHeight = 960;
 
@@ -166,7 +170,8 @@ bool DesktopHost::CallStatic(std::string_view hostClass, std::string_view operat
   } else if (operation == host::kHideNative) {
     native_.shown = false;
   } else if (operation.starts_with(host::kShowNativeImageSelf)) {
-    Send(host::kOnRetrurnBtnStr, settings_.languageType == 1 ? kNativeImageReplyChinese : kNativeImageReply, true);
+    Send(host::kOnRetrurnBtnStr,
+         settings_.languageType == kChineseLanguage ? kNativeImageReplyChinese : kNativeImageReplyEnglish, true);
   } else if (operation == host::kNativeImageBtnClickedSelf) {
     Open(links::kRateGame);
   } else if (operation == host::kAndroidToast) {

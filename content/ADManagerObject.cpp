@@ -13,6 +13,7 @@ namespace {
 constexpr int kAdCanvasOrder = 100;
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr engine::Vec2 kBottom{0.5f, 0};
+constexpr int kStartAdtime = 2;
 }  // namespace
 
 void PlaceADManager(engine::World& world) {
@@ -40,8 +41,12 @@ void PlaceADManager(engine::World& world) {
   banner->pivot = kCentre;
 
   // Last, so that it wakes to a finished object. The phone's host of this build has a
-  // more-games page (and the native icon that goes with it).
-  object->AddComponent<ADManager>()->hasMore = true;
+  // more-games page (and the native icon that goes with it). The interstitial widgets start
+  // asking from their second opening: no interstitial over a launch's menu or its first
+  // game over.
+  auto* ads = object->AddComponent<ADManager>();
+  ads->hasMore = true;
+  ads->startAdtime = kStartAdtime;
 }
 
 }  // namespace brisko::content

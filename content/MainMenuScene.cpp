@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/InterfacePieces.h"
 #include "content/Looks.h"
 #include "content/MenuPreviews.h"
@@ -318,6 +319,7 @@ void BuildMainMenuScene(engine::World& world) {
   AddImage(signIn, sprites::kRow, {0.08f, 0.10f, 0.22f, 0.55f});
   menu->signInText = Label(signIn, "SignInText", "Not signed in", kCentre, {0, 0}, {184, 44}, 24);
   menu->mainMenuPanel = main;
+  PlaceMenuAds(loading, canvas, main);
 
   // Character panel.
   GameObject* chars = canvas->CreateChild("CharSelectPanel", false);

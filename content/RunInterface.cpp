@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/InterfacePieces.h"
 #include "content/Sprites.h"
 #include "engine/core/World.h"
@@ -305,6 +306,7 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   sent->bestFit = true;
   sent->minFontSize = 14;
   popupScript->submittedNotice = sent;
+  PlaceGameOverAds(popup);
 }
 
 engine::Button* MakeButton(GameObject* parent, const char* name, engine::Component* target, const char* method,

@@ -93,8 +93,7 @@ Native_Selfad::Reply Native_Selfad::Parse(std::string_view text) {
       reply.clickBnText.resize(engine::HostMessageQueue::CutLength(reply.clickBnText, kMaxButtonTextBytes));
       continue;
     }
-    for (auto [name, seen, out] : {std::tuple{"logo", &seenLogo, &reply.logo},
-                                   std::tuple{"img", &seenImg, &reply.img},
+    for (auto [name, seen, out] : {std::tuple{"logo", &seenLogo, &reply.logo}, std::tuple{"img", &seenImg, &reply.img},
                                    std::tuple{"icon", &seenIcon, &reply.icon}}) {
       if (key != name || *seen) continue;
       *seen = true;
@@ -114,8 +113,7 @@ std::string Native_Selfad::LayoutText(const engine::GameObject& rect, engine::Ve
   // Without a canvas size the rectangle is given in canvas units as they are.
   const float kx = sw > 0 ? screen.x / sw : 1;
   const float ky = sh > 0 ? screen.y / sh : 1;
-  return Number(topLeft.x) + ";" + Number(screen.y - topLeft.y) + ";" + Number(kx * size.x) + ";" +
-         Number(ky * size.y);
+  return Number(topLeft.x) + ";" + Number(screen.y - topLeft.y) + ";" + Number(kx * size.x) + ";" + Number(ky * size.y);
 }
 
 // --- Activation and request --------------------------------------------------------------
@@ -146,10 +144,11 @@ void Native_Selfad::OnEnable() {
 }
 
 void Native_Selfad::flushAd() {
-  engine::Downloads& downloads = engine::Downloads::Of(world());
   if (clickBtn) {
+    // The button's picture is named relative to the streaming-assets folder, where the
+    // facility serves it from: logs and snapshots then read the same on every machine.
     engine::Ref<engine::Image> button = clickBtn->GetComponent<engine::Image>();
-    Download(downloads.StreamingAssetsPath() + "/" + btnbgname + ".png", button);
+    Download(btnbgname + ".png", button);
   }
   const engine::Vec2 screen = world().input().screenSize;
   Log(Number(screen.x) + "," + Number(screen.y));

@@ -26,7 +26,17 @@ void myadmanager::Start() { Invoke(&myadmanager::FirstIcon, kFirstIconDelay); }
 void myadmanager::FirstIcon() {
   if (!ADManager::_instance || !ADManager::_instance->hasMore) return;
   icontime = icontimecd;
+  ShowIcon();
+}
+
+void myadmanager::ShowIcon() {
+  if (!ADManager::_instance) return;
   ADManager::_instance->showNative(x, y, s);
+  iconShown_ = true;
+}
+
+void myadmanager::OnDestroy() {
+  if (iconShown_ && ADManager::_instance) ADManager::_instance->hideNative();
 }
 
 void myadmanager::Update() {
@@ -34,7 +44,7 @@ void myadmanager::Update() {
   if (icontime > 0) {
     icontime -= real;
     if (icontime <= 0) {
-      if (ADManager::_instance) ADManager::_instance->showNative(x, y, s);
+      ShowIcon();
       icontime = icontimecd;
     }
   }

@@ -25,10 +25,16 @@ class myadmanager : public engine::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The icon goes with the screen that asked for it.
+  void OnDestroy() override;
   // The first icon, once the menu has settled, when the host offers one.
   void FirstIcon();
 
   static void ResetStatics() { _instance.reset(); }
+
+ private:
+  void ShowIcon();
+  bool iconShown_ = false;
 };
 
 }  // namespace brisko

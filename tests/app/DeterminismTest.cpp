@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0x7c7a6687f56863e7;
+constexpr uint64_t kRecordedHash = 0xd99f3edbff21ca7d;
 
 // A living run on the designer's track: the tap to start, lane changes, a jump and a roll,
 // the pause button pressed and released through the interface, then resumed by name. The

@@ -18,6 +18,7 @@
 #include "engine/core/PrefStore.h"
 #include "engine/core/World.h"
 #include "engine/host/RecorderHost.h"
+#include "engine/net/Downloads.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/Game.h"
@@ -117,6 +118,10 @@ class Tour {
     host.SetAnswer("getGGtype", 0);
     host.SetAnswer("getLanguageType", region == gnhw::EN ? 2 : 1);
     world.SetHostBridge(&host);
+    // The game's own pictures (the native ad's button) come from its asset folder.
+    engine::Downloads::Settings downloads;
+    downloads.assetFolder = BRISKO_SOURCE_DIR "/content/StreamingAssets";
+    engine::Downloads::Of(world).Configure(downloads);
     world.SetSceneList(content::BuildSceneList());
     Game::OnLaunch();
     EXPECT_TRUE(world.LoadSceneImmediately(scene));

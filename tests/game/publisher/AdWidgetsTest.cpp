@@ -161,15 +161,16 @@ TEST(NativeAdReply, ReadsEveryItemAndNeverFailsOnAMalformedOne) {
        "ads/logo.png", "ads/house.png", ""},
       {"empty", "", false, "", "", "", ""},
       {"only separators", ";;;,;", false, "", "", "", ""},
-      {"a .short.webp ending comes off, every one of it",
-       "img,a.short.webp/b.png.short.webp;logo,c.short.webp.png", false, "", "c.short.webp.png", "a/b.png", ""},
+      {"a .short.webp ending comes off, every one of it", "img,a.short.webp/b.png.short.webp;logo,c.short.webp.png",
+       false, "", "c.short.webp.png", "a/b.png", ""},
       {"an item without a comma is skipped", "clickBnText;img,x.png;logo", false, "", "", "x.png", ""},
       {"a doubled key keeps its first value", "clickBnText,One;clickBnText,Two;img,a.png;img,b.png", true, "One", "",
        "a.png", ""},
       {"a later empty value does not clear the first", "img,a.png;img,", false, "", "", "a.png", ""},
       {"an empty key is skipped", ",Play;clickBnText,Go", true, "Go", "", "", ""},
       {"empty values", "clickBnText,;logo,;img,;icon,", true, "", "", "", ""},
-      {"a third field is not part of the value", "clickBnText,Play,now;icon,i.png,extra", true, "Play", "", "", "i.png"},
+      {"a third field is not part of the value", "clickBnText,Play,now;icon,i.png,extra", true, "Play", "", "",
+       "i.png"},
       {"unknown keys are ignored", "colour,red;icon,i.png", false, "", "", "", "i.png"},
       {"bytes that are not UTF-8 become U+FFFD", "clickBnText,A\xff\xc3(B\xe4\xb8", true,
        "A\xef\xbf\xbd\xef\xbf\xbd(B\xef\xbf\xbd", "", "", ""},
@@ -240,17 +241,37 @@ TEST(NativeAd, ShowsWhatTheReplySaysAndDownloadsOnlyTheNamedPictures) {
   };
   const Case cases[] = {
       {"empty: ads off or nothing to show", "", false, "old text", {}, nullptr},
-      {"the button text only: the old picture and no download", "clickBnText,Play now;logo,;img,;icon,;", true,
-       "Play now", {}, nullptr},
-      {"picture and logo", "clickBnText,Go;logo,ads/logo.png;img,ads/house.png;icon,ads/icon.png", true, "Go",
-       {"ads/logo.png", "ads/house.png"}, "img：ads/house.png"},
-      {"the icon when there is no picture", "clickBnText,Go;logo,;img,;icon,ads/icon.png", true, "Go",
-       {"ads/icon.png"}, "icon:ads/icon.png"},
-      {".short.webp: the same address without it", "clickBnText,Go;logo,;img,ads/house.png.short.webp;icon,", true,
-       "Go", {"ads/house.png"}, "img：ads/house.png"},
+      {"the button text only: the old picture and no download",
+       "clickBnText,Play now;logo,;img,;icon,;",
+       true,
+       "Play now",
+       {},
+       nullptr},
+      {"picture and logo",
+       "clickBnText,Go;logo,ads/logo.png;img,ads/house.png;icon,ads/icon.png",
+       true,
+       "Go",
+       {"ads/logo.png", "ads/house.png"},
+       "img：ads/house.png"},
+      {"the icon when there is no picture",
+       "clickBnText,Go;logo,;img,;icon,ads/icon.png",
+       true,
+       "Go",
+       {"ads/icon.png"},
+       "icon:ads/icon.png"},
+      {".short.webp: the same address without it",
+       "clickBnText,Go;logo,;img,ads/house.png.short.webp;icon,",
+       true,
+       "Go",
+       {"ads/house.png"},
+       "img：ads/house.png"},
       {"no button text: the old one stays", "img,;logo,", true, "old text", {}, nullptr},
-      {"a hostile reply: outside the folder and not UTF-8", "clickBnText,\xff;img,../../etc/passwd;logo,/etc/x.png",
-       true, "\xef\xbf\xbd", {"/etc/x.png (not ok)", "../../etc/passwd (not ok)"}, nullptr},
+      {"a hostile reply: outside the folder and not UTF-8",
+       "clickBnText,\xff;img,../../etc/passwd;logo,/etc/x.png",
+       true,
+       "\xef\xbf\xbd",
+       {"/etc/x.png (not ok)", "../../etc/passwd (not ok)"},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,10 +284,14 @@ TEST(NativeAd, ShowsWhatTheReplySaysAndDownloadsOnlyTheNamedPictures) {
     EXPECT_EQ(ad->adtext->text, c.text);
     w.Frames(1);
     EXPECT_EQ(w.Downloaded(), c.downloads);
-    if (c.logLine) { EXPECT_TRUE(Widgets::Logged(c.logLine)); }
+    if (c.logLine) {
+      EXPECT_TRUE(Widgets::Logged(c.logLine));
+    }
     const bool newPicture = c.logLine != nullptr;
     EXPECT_EQ(ad->bg->sprite != "old picture", newPicture);
-    if (newPicture) { EXPECT_NE(engine::FindSprite(ad->bg->sprite), nullptr); }
+    if (newPicture) {
+      EXPECT_NE(engine::FindSprite(ad->bg->sprite), nullptr);
+    }
   }
 }
 
@@ -342,8 +367,7 @@ TEST(OpeningInterstitial, CountsOpeningsAndAsksOnceTheStartCountIsReached) {
       {"startAdtime 2: the first opening asks nothing", 1, false, false, 2, {0, 0, 0, 1}, 2},
       {"type 3: the first opening waits 3.5 s uncounted", 3, true, false, 0, {0, 0, 1, 2}, 1},
       {"type 3 with startAdtime 1: the first check finds 0", 3, true, false, 1, {0, 0, 0, 1}, 1},
-      {"istime: the timed widget asks incd of real time later, whatever the count", 1, true, true, 5, {0, 1, 1, 2},
-       2},
+      {"istime: the timed widget asks incd of real time later, whatever the count", 1, true, true, 5, {0, 1, 1, 2}, 2},
       {"any other type does nothing", 4, false, false, 0, {0, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
@@ -387,7 +411,9 @@ TEST(OpeningInterstitial, InertEnableKeepsItsOwnCountAndLogsEachOpening) {
     own->isdelay = isdelay;
     w.host.MarkRead();
     own->gameObject()->SetActive(true);
-    if (isdelay) { EXPECT_FALSE(Widgets::Logged("MainMenu==onenable1")) << "waits 0.01 s"; }
+    if (isdelay) {
+      EXPECT_FALSE(Widgets::Logged("MainMenu==onenable1")) << "waits 0.01 s";
+    }
     w.Frames(1);
     EXPECT_TRUE(Widgets::Logged("MainMenu==onenable1"));
     EXPECT_EQ(w.Calls("showInsert"), 0) << "showinertad's opening does not count here";
@@ -429,7 +455,9 @@ TEST(TimedAd, TheIconRepeatsOnRealTimeAndTheTwoDelaysFollowTheirClocks) {
       seen.push_back(w.Calls("showNative"));
     }
     EXPECT_EQ(seen, c.icons);
-    if (c.icons.back() > 0) { EXPECT_EQ(w.ArgsOfLast("showNative"), (std::vector<engine::HostArg>{10, 20, 3})); }
+    if (c.icons.back() > 0) {
+      EXPECT_EQ(w.ArgsOfLast("showNative"), (std::vector<engine::HostArg>{10, 20, 3}));
+    }
   }
 
   // Paused: the game-time delay holds, the real-time delay and the icon go on.
