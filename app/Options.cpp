@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Compat.h"
+
 namespace brisko::app {
 namespace {
 
@@ -79,7 +81,7 @@ enum class NumResult { Ok, NotANumber, OutOfRange };
 template <typename T>
 NumResult ParseNumber(std::string_view s, T& value) {
   T v{};
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto [ptr, ec] = engine::compat::FromChars(s.data(), s.data() + s.size(), v);
   if (ec == std::errc::result_out_of_range) return NumResult::OutOfRange;
   if (ec != std::errc{} || ptr != s.data() + s.size()) return NumResult::NotANumber;
   if constexpr (std::is_floating_point_v<T>) {

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Compat.h"
+
 namespace brisko::app {
 namespace {
 
@@ -120,7 +122,7 @@ bool IsPlainDecimal(std::string_view s) {
 template <typename T>
 bool ParseDecimal(std::string_view s, T& out) {
   T v{};
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  auto [ptr, ec] = engine::compat::FromChars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc{} || ptr != s.data() + s.size() || !std::isfinite(v)) return false;
   out = v;
   return true;

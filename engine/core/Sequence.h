@@ -7,12 +7,12 @@
 //   StartCoroutine(LayPlatforms());
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <utility>
 
 #include "engine/core/BlockPool.h"
+#include "engine/core/Compat.h"
 
 namespace engine {
 
@@ -25,9 +25,9 @@ class Sequence {
     double waitSeconds = 0;
     std::exception_ptr error;
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Sequence get_return_object() { return Sequence(compat::coroutine_handle<promise_type>::from_promise(*this)); }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
@@ -36,7 +36,7 @@ class Sequence {
     static void* operator new(std::size_t size) { return BlockPool::Sequences().Allocate(size); }
     static void operator delete(void* p, std::size_t size) { BlockPool::Sequences().Free(p, size); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : handle_(h) {}

@@ -58,6 +58,11 @@ void Downloads::Configure(Settings settings) {
   }
   mainJobs_.clear();
   settings_ = std::move(settings);
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads: requests are served at the next frame, and web
+  // addresses are refused with their reason logged.
+  settings_.mode = Mode::NextFrame;
+#endif
   if (settings_.mode == Mode::Worker) StartWorker();
 }
 

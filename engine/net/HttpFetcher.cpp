@@ -1,6 +1,8 @@
 #include "engine/net/HttpFetcher.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +30,7 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
 struct Transfer {
   std::vector<unsigned char>* body;
   size_t maxBytes;
@@ -57,6 +60,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return 0;
 }
 
+#endif
+
 }  // namespace
 
 bool HttpFetcher::IsWebAddress(std::string_view source) {
@@ -72,6 +77,18 @@ bool HttpFetcher::HasScheme(std::string_view source) {
   });
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no web client of its own: the page's origin rules would refuse
+// most addresses anyway, and downloads there run without a worker (asset folder only).
+void HttpFetcher::GlobalInit() {}
+
+DownloadOutcome HttpFetcher::Fetch(const std::string&, const DownloadLimits&, const std::atomic<bool>*,
+                                   std::vector<unsigned char>& body, std::string& error) {
+  body.clear();
+  error = "web addresses are not fetched in the browser build";
+  return DownloadOutcome::Refused;
+}
+#else
 void HttpFetcher::GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -149,5 +166,7 @@ DownloadOutcome HttpFetcher::Fetch(const std::string& url, const DownloadLimits&
   error = detail;
   return DownloadOutcome::Failed;
 }
+
+#endif
 
 }  // namespace engine

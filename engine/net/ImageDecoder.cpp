@@ -1,8 +1,10 @@
 #include "engine/net/ImageDecoder.h"
 
 #include <png.h>
+#ifndef __EMSCRIPTEN__
 #include <turbojpeg.h>
 #include <webp/decode.h>
+#endif
 
 #include <cstring>
 #include <new>
@@ -70,6 +72,19 @@ bool DecodePng(std::span<const unsigned char> bytes, const ImageDecoder::Limits&
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser build decodes PNG only: the game's own pictures are PNG, and the JPEG and
+// WebP decoders would add their libraries to every page load.
+bool DecodeJpeg(std::span<const unsigned char>, const ImageDecoder::Limits&, DecodedImage&, std::string& error, bool&) {
+  error = "JPEG pictures are not decoded in the browser build";
+  return false;
+}
+
+bool DecodeWebp(std::span<const unsigned char>, const ImageDecoder::Limits&, DecodedImage&, std::string& error, bool&) {
+  error = "WebP pictures are not decoded in the browser build";
+  return false;
+}
+#else
 bool DecodeJpeg(std::span<const unsigned char> bytes, const ImageDecoder::Limits& limits, DecodedImage& out,
                 std::string& error, bool& tooLarge) {
   tjhandle tj = tjInitDecompress();
@@ -115,6 +130,8 @@ bool DecodeWebp(std::span<const unsigned char> bytes, const ImageDecoder::Limits
   out.height = height;
   return true;
 }
+
+#endif
 
 }  // namespace
 

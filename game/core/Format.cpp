@@ -1,12 +1,12 @@
 #include "game/core/Format.h"
 
-#include <charconv>
+#include "engine/core/Compat.h"
 
 namespace brisko {
 
 std::string FormatFloat(float value) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  auto r = engine::compat::FloatToChars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
 }
 

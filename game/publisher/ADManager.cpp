@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -52,7 +53,7 @@ class Line {
   }
   template <typename N>
   Line& Number(N value) {
-    auto r = std::to_chars(buf_ + size_, buf_ + sizeof buf_, value);
+    auto r = engine::compat::ToChars(buf_ + size_, buf_ + sizeof buf_, value);
     if (r.ec == std::errc{}) size_ = static_cast<size_t>(r.ptr - buf_);
     return *this;
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/host/HostMessageQueue.h"
@@ -35,7 +36,7 @@ constexpr size_t kMaxSpriteNameSource = 200;
 
 std::string Number(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = engine::compat::FloatToChars(buf, buf + sizeof buf, v);
   return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string("0");
 }
 

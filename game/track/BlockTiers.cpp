@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Compat.h"
 #include "engine/core/World.h"
 #include "game/track/BlockLayout.h"
 
@@ -20,7 +21,7 @@ std::string_view Trim(std::string_view s) {
 bool ParseNumber(std::string_view s, float& out) {
   s = Trim(s);
   if (s.empty()) return false;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [ptr, ec] = engine::compat::FromChars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -30,7 +30,12 @@ constexpr size_t kInstanceBytes = render::kInstanceFloats * sizeof(float);
 // Targets above this many pixels (big screenshots) are freed after use.
 constexpr long kKeepTargetPixels = 2048L * 2048L;
 // How long a frame waits for the frame before last before it goes on regardless.
+#ifdef __EMSCRIPTEN__
+// A page may not wait for the GPU (WebGL caps the wait at zero): the fence is only polled.
+constexpr GLuint64 kFenceTimeoutNs = 0;
+#else
 constexpr GLuint64 kFenceTimeoutNs = 1'000'000'000;
+#endif
 
 struct ShadowMap {
   GLuint fbo = 0, texture = 0;
@@ -144,6 +149,9 @@ struct Renderer::Impl {
   size_t quadVboCapacity = 0;
   uint32_t quadIndexCapacity = 0;  // quads the index buffer covers
   std::vector<UiPage> uiPages;
+#ifdef __EMSCRIPTEN__
+  std::vector<unsigned char> uiExpanded;  // a coverage page as RGBA, kept between uploads
+#endif
   GLint maxRenderbuffer = 0;
   std::array<GLsync, kMaxFramesInFlight> fences{};
   size_t nextFence = 0;
@@ -488,6 +496,28 @@ GLuint Renderer::Impl::PageTexture(int id) {
   glBindTexture(GL_TEXTURE_2D, p.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   bool sameShape = p.width == page->width && p.height == page->height && p.channels == page->channels;
+#ifdef __EMSCRIPTEN__
+  // WebGL has no texture swizzle: a coverage page goes up as white with the coverage as
+  // its alpha, which is what the swizzle below makes of it elsewhere.
+  const unsigned char* pixels = page->pixels.data();
+  if (page->channels == 1) {
+    uiExpanded.resize(page->pixels.size() * 4);
+    for (size_t i = 0; i < page->pixels.size(); ++i) {
+      uiExpanded[i * 4] = uiExpanded[i * 4 + 1] = uiExpanded[i * 4 + 2] = 255;
+      uiExpanded[i * 4 + 3] = page->pixels[i];
+    }
+    pixels = uiExpanded.data();
+  }
+  if (sameShape) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page->width, page->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, page->width, page->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+#else
   GLenum format = page->channels == 1 ? GL_RED : GL_RGBA;
   if (sameShape) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page->width, page->height, format, GL_UNSIGNED_BYTE, page->pixels.data());
@@ -504,6 +534,7 @@ GLuint Renderer::Impl::PageTexture(int id) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
   }
+#endif
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   p.version = page->version;
   p.width = page->width;

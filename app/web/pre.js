@@ -1,0 +1,30 @@
+// Runs before the program starts: the page's arguments (?arg=--region&arg=CN), files a
+// test hands over (window.briskoFiles, path to text), the saved-data folder read back from
+// IndexedDB before main() opens the preference store, and the page's test hooks.
+Module['arguments'] = Module['arguments'] || new URLSearchParams(location.search).getAll('arg');
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function() {
+  var files = (typeof window !== 'undefined' && window.briskoFiles) || {};
+  Object.keys(files).forEach(function(path) {
+    var slash = path.lastIndexOf('/');
+    if (slash > 0) FS.mkdirTree(path.substring(0, slash));
+    FS.writeFile(path, files[path]);
+  });
+  var saved = '/home/web_user/.local/share';
+  FS.mkdirTree(saved);
+  FS.mount(IDBFS, {}, saved);
+  addRunDependency('brisko-saved-data');
+  FS.syncfs(true, function(error) {
+    // A browser without IndexedDB (a private window may have none) plays without keeping
+    // anything; the preference store then says that it cannot save.
+    if (error) console.warn('brisko: the saved data cannot be read (' + error + ')');
+    removeRunDependency('brisko-saved-data');
+  });
+});
+// The running game's state, as the scenario runner's snapshot has it (null before).
+Module['briskoSnapshot'] = function() {
+  return JSON.parse(UTF8ToString(Module['_brisko_snapshot']()));
+};
+Module['briskoReadFile'] = function(path) {
+  return FS.readFile(path, {encoding: 'utf8'});
+};
