@@ -15,6 +15,7 @@
 #include "game/screens/GameOverPopupScript.h"
 #include "game/screens/GamePlayGUI.h"
 #include "game/screens/PowerUpDisplay.h"
+#include "game/screens/ResumeCountdown.h"
 #include "game/screens/ScreenFlash.h"
 
 namespace brisko::content {
@@ -198,6 +199,19 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   GameObject* slowTint = canvas->CreateChild("SlowTimeTint", false);
   Place(slowTint, kCentre, {}, {})->Stretch();
   AddImage(slowTint, nullptr, {0.30f, 0.52f, 1.0f, 0.22f});
+
+  // The count before a resumed run moves: a light dim that keeps taps off the track, under
+  // the pause button (which still pauses), and a big digit in the middle.
+  GameObject* count = canvas->CreateChild("ResumeCountdown", false);
+  Place(count, kCentre, {}, {})->Stretch();
+  AddImage(count, nullptr, {0.04f, 0.06f, 0.16f, 0.25f}, true);
+  engine::Text* digit = MakeText(count, "CountdownDigit", "3");
+  Place(digit->gameObject(), kCentre, {0, 40}, {400, 400});
+  Style(digit, 220, kWhite, TextAnchor::MiddleCenter, {0.05f, 0.08f, 0.20f, 0.7f});
+  digit->shadowOffset = {0, -8};
+  auto* counter = canvas->AddComponent<ResumeCountdown>();
+  counter->shown = count;
+  counter->digit = digit;
 
   engine::Button* pause = Dress(MakeButton(canvas, "PauseButton", gui, "PauseGame", "II"), ButtonColor::Blue, kTopRight,
                                 {-18, -18}, {84, 84}, 34);

@@ -21,7 +21,8 @@ bool KeyOf(SDL_Scancode code, Key& key) {
     case SDL_SCANCODE_W: key = Key::W; return true;
     case SDL_SCANCODE_S: key = Key::S; return true;
     case SDL_SCANCODE_K: key = Key::K; return true;
-    case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: key = Key::Escape; return true;  // a phone's back key
     case SDL_SCANCODE_SPACE: key = Key::Space; return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: key = Key::Return; return true;

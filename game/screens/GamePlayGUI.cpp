@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Time.h"
@@ -20,6 +21,7 @@
 #include "game/core/SceneObjectNames.h"
 #include "game/lang/LanguageManager.h"
 #include "game/runner/PlayerScript.h"
+#include "game/screens/ResumeCountdown.h"
 
 namespace brisko {
 
@@ -80,6 +82,8 @@ void GamePlayGUI::Update() {
   if (!ready_) return;
   RefreshScore();
   speed_->OnDistanceScore(score);
+  // Escape, a pad's Start and the phone's back key: pause, and on the pause panel resume.
+  if (engine::Input::GetKeyDown(engine::Key::Escape)) PauseGame();
 }
 
 void GamePlayGUI::RefreshScore() {
@@ -93,7 +97,10 @@ void GamePlayGUI::RefreshScore() {
 }
 
 void GamePlayGUI::OnApplicationFocus(bool hasFocus) {
-  if (!ready_ || hasFocus || speed_->paused() || Game::gameState != GameState::Playing) return;
+  if (!ready_ || hasFocus || Game::gameState != GameState::Playing) return;
+  // Looking away during the resume count goes back to the pause panel.
+  const ResumeCountdown* count = ResumeCountdown::instance.get();
+  if (speed_->paused() && !(count && count->counting())) return;
   PauseGame();
 }
 
@@ -143,8 +150,19 @@ void GamePlayGUI::PauseGame() {
   if (tapSound_) tapSound_->Play();
   if (!ready_) return;
   if (speed_->paused()) {
+    // A resume counts down before the run moves; a pause during the count is a pause
+    // again, back on the panel, and the next resume counts from the top.
+    ResumeCountdown* count = ResumeCountdown::instance.get();
+    if (count && count->counting()) {
+      count->Stop();
+      PausePanel->SetActive(true);
+      return;
+    }
     PausePanel->SetActive(false);
-    speed_->Resume();
+    if (count)
+      count->Begin();
+    else
+      speed_->Resume();
     return;
   }
   if (GetInt(prefkeys::kShowAds, 1) == 1) engine::Debug::Log(logmarkers::kShowAdMob);

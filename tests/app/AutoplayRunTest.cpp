@@ -62,14 +62,16 @@ TEST_F(AutoplayRun, LivesThroughAMinuteOnEverySeedOfBothMaps) {
 }
 
 TEST_F(AutoplayRun, WaitsWhileThePauseHoldsTheKeys) {
-  // Paused from 3 s to 6 s: the bot's keys do nothing then, as a player's would not, and
-  // the runner stands where it was.
+  // Paused from 3 s, resumed at 6 s, moving after the count at 9 s: the bot's keys do
+  // nothing until then, as a player's would not, and the runner stands where it was.
   const std::string script = dir / "pause.txt";
-  std::ofstream(script) << "3 click PauseButton\n3.1 dump\n5.9 dump\n6 click ResumeButton\n";
-  const std::vector<json> snaps = Run("--autoplay --scene 1 --seed 2 --seconds 8 --script " + script);
-  ASSERT_GE(snaps.size(), 3u);
-  EXPECT_EQ(snaps[0]["runner"]["z"], snaps[1]["runner"]["z"]);
-  EXPECT_EQ(snaps[0]["runner"]["currentLane"], snaps[1]["runner"]["currentLane"]);
+  std::ofstream(script) << "3 click PauseButton\n3.1 dump\n5.9 dump\n6 click ResumeButton\n8.9 dump\n";
+  const std::vector<json> snaps = Run("--autoplay --scene 1 --seed 2 --seconds 11 --script " + script);
+  ASSERT_GE(snaps.size(), 4u);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(snaps[0]["runner"]["z"], snaps[i]["runner"]["z"]) << i;
+    EXPECT_EQ(snaps[0]["runner"]["currentLane"], snaps[i]["runner"]["currentLane"]) << i;
+  }
   EXPECT_EQ(snaps.back()["gameState"], "Playing");
-  EXPECT_GT(snaps.back()["runner"]["z"].get<double>(), snaps[1]["runner"]["z"].get<double>());
+  EXPECT_GT(snaps.back()["runner"]["z"].get<double>(), snaps[2]["runner"]["z"].get<double>());
 }

@@ -22,10 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0x171c5c3a08161fc3;
+constexpr uint64_t kRecordedHash = 0xf8812efbbbb6c085;
 
 // A living run on the designer's track: the tap to start, lane changes, a jump and a roll,
-// the pause button pressed and released through the interface, then resumed by name.
+// the pause button pressed and released through the interface, then resumed by name. The
+// run moves again 3 s and a frame after the resume (the count), so the key after it comes
+// that much later and meets the same stretch of track.
 constexpr const char* kScript =
     "0.2 down 270 300\n"
     "0.25 up 270 300\n"
@@ -39,8 +41,8 @@ constexpr const char* kScript =
     "4.05 up 480 900\n"
     "4.5 dump PausePanel\n"
     "5.0 click ResumeButton\n"
-    "6.0 key Right\n"
-    "8.0 dump\n";
+    "9.01 key Right\n"
+    "11.0 dump\n";
 
 uint64_t Fnv1a(const std::string& bytes) {
   uint64_t h = 14695981039346656037ull;
@@ -73,7 +75,7 @@ class Determinism : public ::testing::Test {
     o.headless = true;
     o.scene = 1;
     o.seed = 11;
-    o.seconds = 9;
+    o.seconds = 12;
     o.scriptPath = (dir_ / "run.script").string();
     o.dumpPath = (dir_ / (name + ".jsonl")).string();
     o.prefsPath = ":memory:";

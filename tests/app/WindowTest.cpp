@@ -529,6 +529,18 @@ TEST_F(WindowPictures, APowerUpShowsItsIconAndBarAndSlowTimeTintsTheScene) {
   EXPECT_GT(after.b - after.r, before.b - before.r + 8);
 }
 
+TEST_F(WindowPictures, AResumeShowsItsCountInBigDigitsInTheMiddle) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  std::optional<Picture> running = Shot("running", "");
+  std::optional<Picture> counting = Shot("counting", "0.3 key Escape\n0.45 key Escape\n");
+  ASSERT_TRUE(running && counting);
+  auto white = [](const uint8_t* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; };
+  EXPECT_GT(Share(*counting, 0.38, 0.36, 0.62, 0.56, white), Share(*running, 0.38, 0.36, 0.62, 0.56, white) + 0.1)
+      << "no digit in the middle";
+  // One digit, not a line of text across the screen.
+  EXPECT_LT(Share(*counting, 0.02, 0.36, 0.3, 0.56, white), 0.02);
+}
+
 TEST_F(WindowPictures, TheHitThatEndsTheRunFlashesTheScreen) {
   SKIP_WITHOUT_OFFSCREEN_GL();
   // The runner meets the train in the frame that ends at 0.8 s: one shot the frame after,
@@ -771,10 +783,11 @@ TEST_F(DesktopHostWindow, ARunPausesWhileCoveredAndResumesAfterTheClose) {
                       "1.25 down 270 480\n1.3 up 270 480\n" +
                       "1.4 " + kCloseDown + "1.45 " + kCloseUp +
                       "1.6 dump\n"
-                      // As after a focus loss the player's press resumes the run.
+                      // As after a focus loss the player's press resumes the run, after
+                      // the resume count.
                       "1.7 click ResumeButton\n"
-                      "2.2 dump\n",
-                  "--seconds 2.3");
+                      "5.2 dump\n",
+                  "--seconds 5.3");
   ASSERT_GE(p.snapshots.size(), 4u);
   const auto z = [&](size_t i) { return p.snapshots[i]["runner"]["z"].get<double>(); };
   for (size_t i : {0, 1, 2}) {
@@ -879,4 +892,45 @@ TEST_F(WindowPictures, TheMenuAndTheGameOverPopupDrawEachLanguage) {
     EXPECT_GT(static_cast<double>(differ) / all, 0.01)
         << "the two languages look different; white " << enWhite << " / " << cnWhite;
   }
+}
+
+TEST_F(WindowPictures, TheGameOverPopupShowsTheHouseAdsPictureAndTheHostsButtonText) {
+  SKIP_WITHOUT_OFFSCREEN_GL();
+  // The run dies on a train in its lane; the desktop host answers the popup's native-ad
+  // request with the game's own house ad, its picture read from the asset folder. In the
+  // Chinese region the host's ad type decides whether ads show at all: 3 shows them all.
+  fs::path blocks =
+      Write("ad-blocks.txt",
+            "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+            "| None,None,None,None,None,None,None,None,None\n");
+  fs::path script = Write("ad.txt", "0.2 down 270 300\n0.25 up 270 300\n4.0 key K\n");
+  auto shoot = [&](const std::string& region) {
+    fs::path shots = dir / ("ad" + region);
+    RunResult r =
+        RunOffscreen(std::string(kFixed) + "--region " + region + " --ggtype 3 --frames 260 --test-blocks " +
+                     blocks.string() + " --screenshot-dir " + shots.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(shots / "Screenshot1.png");
+  };
+  std::optional<Picture> en = shoot("EN");
+  std::optional<Picture> cn = shoot("CN");
+  ASSERT_TRUE(en && cn);
+  // The strip under the card: the house picture's night-blue skyline on its left, the
+  // host's green button with white words on its right.
+  auto navy = [](const uint8_t* c) { return c[2] > c[0] + 40 && c[0] < 90 && c[1] < 110; };
+  auto green = [](const uint8_t* c) { return c[1] > 120 && c[0] < 110 && c[2] < 110; };
+  auto white = [](const uint8_t* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; };
+  for (const Picture* p : {&*en, &*cn}) {
+    EXPECT_GT(Share(*p, 0.15, 0.865, 0.55, 0.905, navy), 0.15) << "no house picture in the strip";
+    EXPECT_GT(Share(*p, 0.62, 0.875, 0.80, 0.90, green), 0.3) << "no ad button";
+    EXPECT_GT(Share(*p, 0.62, 0.875, 0.80, 0.90, white), 0.03) << "no words on the ad button";
+  }
+  // "Play now" and "立即试玩": the host's button text in each language.
+  long differ = 0, all = 0;
+  for (int y = static_cast<int>(0.875 * en->height); y < static_cast<int>(0.90 * en->height); y += 2)
+    for (int x = static_cast<int>(0.62 * en->width); x < static_cast<int>(0.80 * en->width); x += 2, ++all) {
+      const uint8_t *a = en->At(x, y), *b = cn->At(x, y);
+      differ += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90;
+    }
+  EXPECT_GT(static_cast<double>(differ) / all, 0.02) << "the button reads the same in both languages";
 }

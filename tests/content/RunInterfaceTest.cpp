@@ -74,6 +74,9 @@ TEST_F(RunInterface, EveryScreenStaysOnScreenAtEverySize) {
   gui().PauseGame();
   ExpectOnScreen("paused");
   gui().PauseGame();
+  Frame();
+  ExpectOnScreen("resume count");
+  FinishResumeCount();
   gui().ShowGameOverPopup();
   Frame();
   ExpectOnScreen("game over");
@@ -184,6 +187,14 @@ TEST_F(RunInterface, TapsReachTheButtonsUnderThemAndPassTheHintsToTheGame) {
   // The pause panel takes every tap: the run cannot be touched behind it.
   EXPECT_TRUE(engine::UiPointer(world, false, false, false, {20, 20}));
   Tap(Centre(RectOf("ResumeButton")));
+  // During the resume count the run is still held and out of reach; the pause button
+  // still pauses.
+  EXPECT_TRUE(gui().isPaused());
+  EXPECT_TRUE(engine::UiPointer(world, false, false, false, {20, 20}));
+  Tap(Centre(RectOf("PauseButton")));
+  EXPECT_NE(world.Find("PausePanel"), nullptr);
+  Tap(Centre(RectOf("ResumeButton")));
+  FinishResumeCount();
   EXPECT_FALSE(gui().isPaused());
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
 }

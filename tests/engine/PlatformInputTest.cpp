@@ -170,6 +170,7 @@ TEST(PlatformInputTest, KeysMapByPositionAndRepeatsAreNotPresses) {
       {SDL_SCANCODE_S, "S"},
       {SDL_SCANCODE_K, "K"},
       {SDL_SCANCODE_ESCAPE, "Escape"},
+      {SDL_SCANCODE_AC_BACK, "Escape"},
       {SDL_SCANCODE_SPACE, "Space"},
       {SDL_SCANCODE_RETURN, "Return"},
       {SDL_SCANCODE_KP_ENTER, "Return"},

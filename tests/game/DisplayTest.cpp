@@ -78,6 +78,7 @@ TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
   EXPECT_TRUE(engine::GlobalLog().Contains("ShowAdMob"));
   EXPECT_EQ(Game::gameState, GameState::Playing);  // pausing leaves the run state
   gui().PauseGame();
+  FinishResumeCount();
   EXPECT_EQ(engine::Time::timeScale(), 1);
   EXPECT_EQ(world.Find("PausePanel"), nullptr);
 
@@ -88,6 +89,7 @@ TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
   Seconds(20);  // the stages wait on game time
   EXPECT_EQ(engine::Time::timeScale(), 0);
   gui().PauseGame();
+  FinishResumeCount();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
   Seconds(6.6f);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.75f);
@@ -101,6 +103,7 @@ TEST_F(RunScene, PauseAndResumeAtAnySpeed) {
   EXPECT_EQ(engine::Time::timeScale(), 0);
   Frames(30);
   gui().PauseGame();
+  FinishResumeCount();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
 }
 
@@ -121,6 +124,7 @@ TEST_F(RunScene, PauseOnASpeedUpScoreStaysPaused) {
   Frames(10);  // the score still equals the threshold
   EXPECT_EQ(engine::Time::timeScale(), 0);
   gui().PauseGame();
+  FinishResumeCount();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.1f);
 }
 
@@ -357,5 +361,6 @@ TEST_F(RunScene, LosingFocusPausesTheRunAndOnlyAPressResumesIt) {
   Frames(30);
   EXPECT_EQ(engine::Time::timeScale(), 0);  // coming back does not resume by itself
   world.Find("ResumeButton")->GetComponent<engine::Button>()->Press();
+  FinishResumeCount();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
 }

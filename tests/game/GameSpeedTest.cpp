@@ -57,8 +57,9 @@ TEST_F(GameSpeedTest, PauseHoldsAnySpeedAndResumeBringsItBack) {
     Seconds(30);  // slow time's stages wait on game time
     EXPECT_EQ(scale(), 0) << c.name;
     gui().PauseGame();
-    EXPECT_FLOAT_EQ(scale(), c.running) << c.name;
     EXPECT_FALSE(pausePanelShown()) << c.name;
+    FinishResumeCount();
+    EXPECT_FLOAT_EQ(scale(), c.running) << c.name;
     Seconds(15);
     EXPECT_FLOAT_EQ(scale(), c.settled) << c.name;
     EXPECT_FALSE(powers().UsingSlowTimePowerup) << c.name;
@@ -154,6 +155,7 @@ TEST_F(GameSpeedTest, SpeedUpScoreWhilePausedTakesEffectOnResume) {
     EXPECT_EQ(engine::GlobalLog().Count("0"), 1u) << c.name;
     EXPECT_FLOAT_EQ(powers().currentTimeScale, c.slowTime ? 1.1f : 1.0f) << c.name;
     gui().PauseGame();
+    FinishResumeCount();
     EXPECT_FLOAT_EQ(scale(), c.resumed) << c.name;
     Seconds(15);
     EXPECT_FLOAT_EQ(scale(), c.settled) << c.name;
@@ -174,6 +176,7 @@ TEST_F(GameSpeedTest, LosingFocusPausesOnlyARunningRun) {
   EXPECT_EQ(scale(), 0);
   EXPECT_TRUE(pausePanelShown());
   world.Find("ResumeButton")->GetComponent<engine::Button>()->Press();
+  FinishResumeCount();
   EXPECT_FLOAT_EQ(scale(), 0.5f);
   Seconds(15);
   EXPECT_FLOAT_EQ(scale(), 1);

@@ -22,6 +22,7 @@
 #include "game/runner/PlayerScript.h"
 #include "game/runner/SwipeControl.h"
 #include "game/screens/GamePlayGUI.h"
+#include "game/screens/ResumeCountdown.h"
 
 namespace brisko::testing {
 
@@ -93,6 +94,11 @@ class RunScene : public ::testing::Test {
     Frame();
     Up(270, 300);
     Frame();
+  }
+
+  // A resume counts down on real time before the run moves again: waits it out.
+  void FinishResumeCount() {
+    RunUntil([] { return !ResumeCountdown::instance || !ResumeCountdown::instance->counting(); }, 10);
   }
 
   PlayerScript& runner() { return *PlayerScript::instance; }

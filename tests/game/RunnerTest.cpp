@@ -140,6 +140,7 @@ TEST_F(RunScene, KeysDoNothingWhilePaused) {
   EXPECT_FALSE(runner().hasJumpedFromGround);
   EXPECT_FALSE(runner().isRolling);
   gui().PauseGame();
+  FinishResumeCount();
   Frames(30);
   EXPECT_EQ(runnerPos().x, lane(1));
   EXPECT_LT(runnerPos().y, 0.05f);

@@ -208,6 +208,8 @@ std::vector<Shown> WalkTheGame(gnhw region, std::vector<std::string>& errors) {
     run.Click("PauseButton");
     run.Look("pause");
     run.Click("ResumeButton");
+    run.Look("resume count");
+    run.Seconds(3.1f);
     GameManager::instance->GameIsOver();
     run.Seconds(1.5f);
     run.Look("game over");
