@@ -3,6 +3,7 @@
 // the one manager that outlives scene loads.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,11 @@ TEST(LanguageManager, TheTableKeepsItsRowsInPlaceAndEveryRowHasBothTexts) {
     EXPECT_FALSE(r[2].empty()) << r[1];
     EXPECT_NE(r[1], "BG") << r[2];
   }
+  // The game's own rows never repeat an English text: the first match wins, so a second
+  // row with another Chinese text would never be seen.
+  std::set<std::string> own;
+  for (size_t i = 155; i < rows.size(); ++i)
+    EXPECT_TRUE(own.insert(rows[i][2]).second) << "row " << i << ": " << rows[i][2];
   EXPECT_EQ(engine::GlobalLog().ErrorCount(), 0u);
 }
 
