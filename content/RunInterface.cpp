@@ -165,11 +165,12 @@ void BuildFirstRunHints(GameObject* canvas) {
   };
   for (const Prompt& p : kPrompts) {
     GameObject* pill = canvas->CreateChild(p.name, false);
-    Place(pill, kTopRight, {-14, -226}, {304, 78})->pivot = {1, 1};
+    Place(pill, kTopRight, {-14, -226}, {330, 78})->pivot = {1, 1};
     AddImage(pill, sprites::kBadge, {0.06f, 0.08f, 0.20f, 0.78f});
-    AddIcon(pill, "Arrow", p.arrow, kLeft, {36, 2}, 52);
+    AddIcon(pill, "Arrow", p.arrow, kLeft, {30, 2}, 48);
     engine::Text* t = MakeText(pill, "HintText", p.text);
-    Place(t->gameObject(), kRight, {-18, 0}, {226, 66})->pivot = {1, 0.5f};
+    // The words start clear of the arrow.
+    Place(t->gameObject(), kRight, {-14, 0}, {230, 66})->pivot = {1, 0.5f};
     Style(t, 30, kWhite);
     t->outlineColor = {0.02f, 0.03f, 0.10f, 0.9f};
     t->bestFit = true;
