@@ -33,8 +33,9 @@ constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};
 constexpr float kStripY = -366;
 constexpr Vec2 kStripSize{460, 48};
 // The host draws the timed native icon at these screen pixels (from the top left), on the
-// right of the menu beside the turntable.
-constexpr int kMenuIconX = 440, kMenuIconY = 420, kMenuIconSize = 88;
+// right of the menu beside the turntable: under the panels' titles and above the
+// carousels' arrows, so that it covers no button.
+constexpr int kMenuIconX = 440, kMenuIconY = 300, kMenuIconSize = 88;
 constexpr float kMenuIconEvery = 30;
 
 engine::Text* AddText(GameObject* o, const char* text, int fontSize, Color color) {

@@ -11,10 +11,13 @@
 #include "engine/core/World.h"
 #include "engine/host/RecorderHost.h"
 #include "engine/net/Downloads.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/publisher/ADManager.h"
+#include "game/publisher/myadmanager.h"
 
 using namespace brisko;
 
@@ -75,6 +78,38 @@ TEST(AdPlacements, TheMenuOpensWithTheSplashThenTheCoverThenShowsItsIconAndCount
   EXPECT_EQ(menu.Calls("showNative"), 0);
   menu.Seconds(2.6f);
   EXPECT_EQ(menu.Calls("showNative"), 1) << "the icon 2.5 s after the menu shows";
+}
+
+// The host draws the timed icon over the menu at fixed pixels: on none of the panels the
+// player walks through may it cover a button.
+TEST(AdPlacements, TheMenusTimedIconCoversNoButtonOnAnyPanel) {
+  Scene menu(0, 1);
+  menu.world.input().screenSize = {540, 960};
+  menu.Seconds(3.2f);
+  const auto* icon = static_cast<const myadmanager*>(menu.world.FindComponentByTypeName("myadmanager"));
+  ASSERT_NE(icon, nullptr);
+  // The host's pixels count from the top left; the interface's from the bottom left.
+  const float x0 = static_cast<float>(icon->x), x1 = x0 + static_cast<float>(icon->s);
+  const float y1 = 960 - static_cast<float>(icon->y), y0 = y1 - static_cast<float>(icon->s);
+  for (const char* next : {"", "PlayButton", "SelectLevelButton"}) {
+    if (*next) {
+      engine::GameObject* o = menu.world.Find(next);
+      ASSERT_NE(o, nullptr) << next;
+      o->GetComponent<engine::Button>()->Press();
+      menu.Seconds(0.5f);
+    }
+    int buttons = 0;
+    menu.world.ForEachObject([&](engine::GameObject& o) {
+      const auto* b = o.GetComponent<engine::Button>();
+      const auto* rt = o.GetComponent<engine::RectTransform>();
+      if (!b || !rt || !o.activeInHierarchy()) return;
+      ++buttons;
+      const engine::RectTransform::Rect r = rt->ScreenRect();
+      const bool apart = r.x >= x1 || r.x + r.width <= x0 || r.y >= y1 || r.y + r.height <= y0;
+      EXPECT_TRUE(apart) << "the icon covers " << o.name() << " after " << (*next ? next : "the menu opened");
+    });
+    EXPECT_GT(buttons, 2) << next;
+  }
 }
 
 TEST(AdPlacements, TheGameOverPopupsNativeAdShowsTheHostsContentAndHidesWithAdsOff) {
