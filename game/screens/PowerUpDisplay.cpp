@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/core/Require.h"
-#include "game/screens/ClearBelow.h"
 #include "game/runner/PlayerPowerManager.h"
+#include "game/screens/ClearBelow.h"
 
 namespace brisko {
 

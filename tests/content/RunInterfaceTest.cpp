@@ -131,8 +131,8 @@ void ExpectClearOfScoreAndCoins(RunInterface& test, engine::World& world, GamePl
         const engine::Vec3 right = tr.rotation() * engine::Vec3{1, 0, 0}, up = tr.rotation() * engine::Vec3{0, 1, 0};
         const engine::Vec3 a = camera->WorldToScreenPoint(at - up * (em * 0.6f), s);
         const engine::Vec3 b = camera->WorldToScreenPoint(at + right * (em * 5) + up * (em * 0.6f), s);
-        const bool apart = r.x > std::max(a.x, b.x) || r.x + r.width < std::min(a.x, b.x) ||
-                           r.y > std::max(a.y, b.y) || r.y + r.height < std::min(a.y, b.y);
+        const bool apart = r.x > std::max(a.x, b.x) || r.x + r.width < std::min(a.x, b.x) || r.y > std::max(a.y, b.y) ||
+                           r.y + r.height < std::min(a.y, b.y);
         EXPECT_TRUE(apart) << name << " over " << t->gameObject()->name() << " at " << s.x << "x" << s.y << ": text "
                            << a.x << "," << a.y << " - " << b.x << "," << b.y << ", " << name << " " << r.x << ","
                            << r.y;
