@@ -32,10 +32,11 @@ constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};
 // centre) and stays clear of the banner along the screen's bottom edge.
 constexpr float kStripY = -366;
 constexpr Vec2 kStripSize{460, 48};
-// The host draws the timed native icon at these screen pixels (from the top left), on the
-// right of the menu beside the turntable: under the panels' titles and above the
-// carousels' arrows, so that it covers no button.
-constexpr int kMenuIconX = 440, kMenuIconY = 300, kMenuIconSize = 88;
+// The host draws the timed native icon at these screen pixels (from the top left) over
+// whatever panel is up: in the bottom right corner, beside the Back buttons and above the
+// banner, where no panel of the menu has a button or a text (beside the turntable it
+// would take the carousels' Next presses).
+constexpr int kMenuIconX = 440, kMenuIconY = 782, kMenuIconSize = 84;
 constexpr float kMenuIconEvery = 30;
 
 engine::Text* AddText(GameObject* o, const char* text, int fontSize, Color color) {
@@ -63,7 +64,8 @@ void PlaceGameOverAds(GameObject* popup) {
   engine::Image* bg = AddImage(picture, sprites::kRow, {0.92f, 0.96f, 1.0f, 1}, true);
 
   GameObject* logo = picture->CreateChild("NativeAdLogo");
-  Place(logo, kLeft, {26, 0}, {40, 40});
+  // Clear of the "Ad" mark in the corner, which is wider in Chinese.
+  Place(logo, kLeft, {64, 0}, {40, 40});
   // The game's play mark until the host's logo arrives.
   engine::Image* logoImage = AddImage(logo, sprites::kIconPlay, {1.0f, 0.55f, 0.15f, 1});
   logoImage->type = engine::ImageType::Simple;

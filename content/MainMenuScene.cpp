@@ -309,7 +309,7 @@ void BuildMainMenuScene(engine::World& world) {
   engine::Button* rate =
       MenuButton(main, "RateButton", menu, "Rate", "Rate us", ButtonColor::Orange, {104, -248}, {196, 76}, 28);
   rate->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::english_show;
-  PlaceMenuShortcuts(canvas, main, more);
+  menu->dialogs.push_back(PlaceMenuShortcuts(canvas, main, more));
   engine::Button* removeAds = MenuButton(main, "RemoveAdsButton", menu, "RemoveAdsPanel", "No ads", ButtonColor::Blue,
                                          {0, -328}, {300, 66}, 30);
   menu->removeAdsButton = removeAds->gameObject();

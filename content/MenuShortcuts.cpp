@@ -64,7 +64,7 @@ void ChineseOnly(GameObject* o) { o->AddComponent<Chinese_show>()->chinaShow = C
 
 }  // namespace
 
-void PlaceMenuShortcuts(GameObject* canvas, GameObject* mainPanel, engine::Button* moreButton) {
+GameObject* PlaceMenuShortcuts(GameObject* canvas, GameObject* mainPanel, engine::Button* moreButton) {
   // More games: the host's page, there only when the host offers one.
   GameObject* more = moreButton->gameObject();
   auto* moreScript = more->AddComponent<MoreScript>();
@@ -108,6 +108,7 @@ void PlaceMenuShortcuts(GameObject* canvas, GameObject* mainPanel, engine::Butto
   vivo->gamecenterLayer = dialog;
   vivo->btn1 = btn1->gameObject();
   vivo->btn2 = btn2->gameObject();
+  return dialog;
 }
 
 }  // namespace brisko::content

@@ -28,3 +28,11 @@ Module['briskoSnapshot'] = function() {
 Module['briskoReadFile'] = function(path) {
   return FS.readFile(path, {encoding: 'utf8'});
 };
+// SDL resumes its sound at the start of a touch, which some phones do not count as the
+// player's answer; the end of a touch, a click and a key do, so they resume it too.
+['touchend', 'click', 'keydown'].forEach(function(type) {
+  window.addEventListener(type, function() {
+    var sdl = Module['SDL2'];
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  }, true);
+});

@@ -87,12 +87,12 @@ void WebPage::SaveIfChanged(const std::string& file) {
     inode = static_cast<unsigned long long>(st.st_ino);
   }
   if (stamp == lastStamp_ && size == lastSize_ && inode == lastInode_) return;
-  const bool first = lastStamp_ < 0 && lastSize_ < 0;
   lastStamp_ = stamp;
   lastSize_ = size;
   lastInode_ = inode;
-  // The first look only learns the state the store opened on.
-  if (!first) Save();
+  // The first look saves too: opening the store may already have written (a damaged file
+  // moved aside, the values given on the command line).
+  Save();
 }
 
 void WebPage::Save() { brisko_web_save(); }

@@ -23,9 +23,9 @@ class WebPage {
   // home screen, the screen turned off.
   std::function<void(bool visible)> onVisibilityChanged;
 
-  // Writes the saved-data folder to IndexedDB when `file` changed since the last call (a
-  // store commit touches it), so a committed write survives the tab being closed. Cheap
-  // enough for every frame: one stat of an in-memory file.
+  // Writes the saved-data folder to IndexedDB on the first call and whenever `file` changed
+  // since the last one (a store commit touches it), so a committed write survives the tab
+  // being closed. Cheap enough for every frame: one stat of an in-memory file.
   void SaveIfChanged(const std::string& file);
   // Writes the saved-data folder now. A write the browser refuses is logged as an error;
   // what the game holds in memory stays as it is.

@@ -1,5 +1,6 @@
 #include "game/screens/MainMenuScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/LinkOpener.h"
@@ -292,6 +293,9 @@ void MainMenuScreen::RemoveAds() {
 // --- Keys ------------------------------------------------------------------------------------
 
 engine::GameObject* MainMenuScreen::TopPanel() const {
+  // A dialog shuts out everything under it.
+  for (const engine::Ref<engine::GameObject>& d : dialogs)
+    if (IsOpen(d)) return d.get();
   // Overlays above their carousel, the coin panel above everything.
   for (const engine::Ref<engine::GameObject>* p :
        {&buyPanel, &cantUnlockCharacterPanel, &cantUnlockMapPanel, &cantRemoveAdsPanel, &unlockCharacterPanel,
@@ -303,7 +307,9 @@ engine::GameObject* MainMenuScreen::TopPanel() const {
 void MainMenuScreen::Back() {
   engine::GameObject* top = TopPanel();
   if (!top) return;
-  if (top == buyPanel.get())
+  if (std::any_of(dialogs.begin(), dialogs.end(), [&](const engine::Ref<engine::GameObject>& d) { return d == top; }))
+    top->SetActive(false);
+  else if (top == buyPanel.get())
     BuyPanelBackButton();
   else if (top == cantUnlockCharacterPanel.get() || top == cantUnlockMapPanel.get() || top == cantRemoveAdsPanel.get())
     CantUnlockPanelBackButton();

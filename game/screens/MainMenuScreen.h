@@ -55,6 +55,9 @@ class MainMenuScreen : public engine::Behaviour {
   engine::Ref<engine::Text> signInText;
   // The settings panel (music, sound effects, vibration), over the main panel.
   engine::Ref<engine::GameObject> settingsPanel;
+  // Dialogs that other pieces of the scene open over the menu (the game-centre dialog):
+  // while one is open it is the panel on top for the keys, and Back closes it.
+  std::vector<engine::Ref<engine::GameObject>> dialogs;
 
   void Awake() override { instance = this; }
   void Start() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/SceneList.h"
 #include "content/Track.h"
@@ -17,7 +18,7 @@
 #include "game/core/Game.h"
 #include "game/core/GameManager.h"
 #include "game/publisher/ADManager.h"
-#include "game/publisher/myadmanager.h"
+#include "game/screens/MainMenuScreen.h"
 
 using namespace brisko;
 
@@ -26,14 +27,14 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 
 struct Scene {
-  Scene(int index, int adType) {
+  Scene(int index, int adType, gnhw region = gnhw::CN) {
     ADManager::_instance.reset();
-    ADManager::launchRegion = gnhw::CN;
+    ADManager::launchRegion = region;
     Game::ResetStatics();
     engine::GlobalLog().Clear();
     content::SetTestBlockTemplates({engine::Template{"bare", true, nullptr}});
     host.SetAnswer("getGGtype", adType);
-    host.SetAnswer("getLanguageType", 1);
+    host.SetAnswer("getLanguageType", region == gnhw::EN ? 2 : 1);
     world.SetHostBridge(&host);
     engine::Downloads::Settings downloads;
     downloads.assetFolder = BRISKO_SOURCE_DIR "/content/StreamingAssets";
@@ -80,38 +81,6 @@ TEST(AdPlacements, TheMenuOpensWithTheSplashThenTheCoverThenShowsItsIconAndCount
   EXPECT_EQ(menu.Calls("showNative"), 1) << "the icon 2.5 s after the menu shows";
 }
 
-// The host draws the timed icon over the menu at fixed pixels: on none of the panels the
-// player walks through may it cover a button.
-TEST(AdPlacements, TheMenusTimedIconCoversNoButtonOnAnyPanel) {
-  Scene menu(0, 1);
-  menu.world.input().screenSize = {540, 960};
-  menu.Seconds(3.2f);
-  const auto* icon = static_cast<const myadmanager*>(menu.world.FindComponentByTypeName("myadmanager"));
-  ASSERT_NE(icon, nullptr);
-  // The host's pixels count from the top left; the interface's from the bottom left.
-  const float x0 = static_cast<float>(icon->x), x1 = x0 + static_cast<float>(icon->s);
-  const float y1 = 960 - static_cast<float>(icon->y), y0 = y1 - static_cast<float>(icon->s);
-  for (const char* next : {"", "PlayButton", "SelectLevelButton"}) {
-    if (*next) {
-      engine::GameObject* o = menu.world.Find(next);
-      ASSERT_NE(o, nullptr) << next;
-      o->GetComponent<engine::Button>()->Press();
-      menu.Seconds(0.5f);
-    }
-    int buttons = 0;
-    menu.world.ForEachObject([&](engine::GameObject& o) {
-      const auto* b = o.GetComponent<engine::Button>();
-      const auto* rt = o.GetComponent<engine::RectTransform>();
-      if (!b || !rt || !o.activeInHierarchy()) return;
-      ++buttons;
-      const engine::RectTransform::Rect r = rt->ScreenRect();
-      const bool apart = r.x >= x1 || r.x + r.width <= x0 || r.y >= y1 || r.y + r.height <= y0;
-      EXPECT_TRUE(apart) << "the icon covers " << o.name() << " after " << (*next ? next : "the menu opened");
-    });
-    EXPECT_GT(buttons, 2) << next;
-  }
-}
-
 TEST(AdPlacements, TheGameOverPopupsNativeAdShowsTheHostsContentAndHidesWithAdsOff) {
   for (int adType : {0, 1}) {
     SCOPED_TRACE(adType);
@@ -131,5 +100,50 @@ TEST(AdPlacements, TheGameOverPopupsNativeAdShowsTheHostsContentAndHidesWithAdsO
     ASSERT_TRUE(run.Active("NativeAdPicture"));
     EXPECT_EQ(run.world.Find("NativeAdButtonText")->GetComponent<engine::Text>()->text, "立即试玩");
     EXPECT_TRUE(engine::GlobalLog().Contains("img：houseads/brisko_card.png"));
+  }
+}
+
+// The host draws the timed icon over whatever the menu shows, and takes the presses on it:
+// on no panel, in either market, may it lie over one of the game's buttons or texts.
+TEST(AdPlacements, TheMenuIconCoversNoButtonOrTextOnAnyPanel) {
+  for (gnhw region : {gnhw::CN, gnhw::EN}) {
+    SCOPED_TRACE(region == gnhw::CN ? "CN" : "EN");
+    Scene menu(0, 1, region);
+    menu.Seconds(5.7f);
+    std::vector<engine::HostArg> icon;
+    for (const auto& c : menu.host.Unread())
+      if (c.operation == "showNative") icon = c.args;
+    ASSERT_EQ(icon.size(), 3u);
+    const float screenH = menu.world.input().screenSize.y;
+    const float x = static_cast<float>(std::get<int>(icon[0]));
+    const float s = static_cast<float>(std::get<int>(icon[2]));
+    const float bottom = screenH - static_cast<float>(std::get<int>(icon[1])) - s;
+
+    MainMenuScreen& m = *MainMenuScreen::instance;
+    m.unlockCharacterButton->SetActive(true);
+    m.unlockMapButton->SetActive(true);
+    std::vector<engine::GameObject*> panels = {
+        m.mainMenuPanel.get(),        m.charSelectPanel.get(),          m.mapSelectPanel.get(),
+        m.unlockCharacterPanel.get(), m.cantUnlockCharacterPanel.get(), m.buyPanel.get(),
+        m.settingsPanel.get()};
+    for (const auto& d : m.dialogs) panels.push_back(d.get());
+    for (engine::GameObject* open : panels) {
+      SCOPED_TRACE(open->name());
+      for (engine::GameObject* p : panels) p->SetActive(p == open);
+      menu.Seconds(0.1f);
+      std::vector<engine::RectTransform*> rects;
+      open->GetComponentsInChildren(rects);
+      int checked = 0;
+      for (const engine::RectTransform* r : rects) {
+        const engine::GameObject* o = r->gameObject();
+        if (!o->GetComponent<engine::Button>() && !o->GetComponent<engine::Text>()) continue;
+        ++checked;
+        const auto corners = r->GetWorldCorners();
+        const bool apart =
+            corners[2].x <= x || corners[0].x >= x + s || corners[2].y <= bottom || corners[0].y >= bottom + s;
+        EXPECT_TRUE(apart) << o->name() << " lies under the icon";
+      }
+      EXPECT_GT(checked, 0);
+    }
   }
 }

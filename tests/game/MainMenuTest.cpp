@@ -440,6 +440,54 @@ TEST_F(MainMenu, KeysReachEveryPanelFromTheMainPanelToARun) {
   EXPECT_EQ(store.GetInt("CurrentMap", -1), 1);
 }
 
+// The game-centre dialog lies over the main panel without being one of the menu's own
+// panels: while it is open the keys reach its buttons only, and Escape closes it.
+TEST_F(MainMenu, TheGameCentreDialogTakesTheKeysWhileItIsOpen) {
+  ADManager::launchRegion = gnhw::CN;
+  Menu m(store);
+  m.ToInterface();
+  auto* keys = m.world.Find("MainMenu")->GetComponent<MenuKeys>();
+  auto focusedName = [&] { return keys->focused() ? keys->focused()->gameObject()->name() : ""; };
+  auto hostCalls = [&](std::string_view op) {
+    int n = 0;
+    for (const auto& c : m.host.Unread()) n += c.operation == op;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    std::vector<engine::Key> keys;
+    bool open;    // the dialog after the keys
+    int entered;  // calls of the host's game centre
+  };
+  using K = engine::Key;
+  const Case cases[] = {
+      {"Down focuses the dialog's first button", {K::Down}, true, 0},
+      {"Enter presses Enter, not Play behind", {K::Return}, true, 1},
+      {"Down, Down, Enter presses Back", {K::Down, K::Down, K::Return}, false, 0},
+      {"Escape closes it", {K::Escape}, false, 0},
+      {"the carousel keys do nothing behind it", {K::Left, K::Right}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(m.Click("GameCenterButton"));
+    ASSERT_EQ(m.Top(), "gamecenterLayer");
+    m.host.MarkRead();
+    for (K k : c.keys) {
+      m.Key(k);
+      if (m.Shown("gamecenterLayer")) {
+        EXPECT_TRUE(focusedName().starts_with("GameCenter")) << focusedName();
+      }
+    }
+    EXPECT_EQ(m.Shown("gamecenterLayer"), c.open);
+    EXPECT_EQ(hostCalls("enterVivoGameCenter"), c.entered);
+    EXPECT_EQ(m.Top(), c.open ? "gamecenterLayer" : "MainMenuPanel");
+    EXPECT_FALSE(m.Shown("CharSelectPanel"));
+    if (c.open) m.Key(K::Escape);
+    ASSERT_FALSE(m.Shown("gamecenterLayer"));
+  }
+  ADManager::launchRegion.reset();
+}
+
 // The interrupted purchase: the store dies (or its commit fails) between the balance's row
 // and the unlock's row. After a restart the two always agree.
 TEST(MainMenuPurchase, ACommitCutBetweenTheTwoRowsLeavesBalanceAndUnlockAgreeing) {

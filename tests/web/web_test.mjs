@@ -1,10 +1,12 @@
 // Plays the browser build (build/web, made by scripts/web) in Debian's headless Chromium
 // with real touch events, and prints one summary line:
-//   web: 5/5 checks passed (wasm 3.1 MB, data 4.9 MB, first frame 1.2 s)
-// The checks: the menu is drawn; a swipe moves the runner to another lane; a run ends and
-// its "Best Score" is still there after a reload (IndexedDB); no live page logs an error;
-// the recorded scenario scripts give, run headless in the page, the same snapshots as the
-// desktop binary (or, without one, as their recordings).
+//   web: 8/8 checks passed (wasm 3.2 MB, data 4.9 MB, first frame 0.4 s)
+// The checks: the menu is drawn; a swipe moves the runner to another lane; the sound starts
+// at the first touch and not before; a write the browser refuses is logged and the game
+// plays on; a run ends and its "Best Score" is still there after a reload (IndexedDB); a
+// damaged saved file is moved aside once and for good; no live page logs an error
+// (console or game log); the recorded scenario scripts give, run headless in the page, the
+// same snapshots as the desktop binary (or, without one, as their recordings).
 //
 // Settings (environment): BRISKO_WEB_DIR (the page, default build/web), BRISKO_CHROMIUM
 // (default: chromium on PATH, else /usr/bin/chromium), BRISKO_DESKTOP (the desktop binary;
@@ -87,17 +89,27 @@ class Session {
   constructor(browser, base) {
     this.browser = browser;
     this.base = base;
-    this.errors = [];  // console errors and uncaught exceptions of the live pages
+    this.errors = [];  // console errors, uncaught exceptions and game errors of the live pages
+  }
+
+  // Closes a page after reading the game's last log lines; a live page's error lines count.
+  async close(page) {
+    await snapshot(page).then((s) => s && page.logLines.push(...s.log)).catch(() => {});
+    if (page.live) this.errors.push(...page.logLines.filter((l) => l.startsWith('[error] ')).map((l) => 'game: ' + l));
+    await page.close();
   }
 
   // Opens the page with these program arguments and the recorded scripts' files.
-  async open(args, {live = true} = {}) {
+  // `before` runs in the page before its own scripts (a test's stand-in for a browser part).
+  async open(args, {live = true, before = null} = {}) {
     const page = await this.browser.newPage();
+    page.live = live;
     await page.setViewport(VIEWPORT);
     const files = goldenFiles();
     await page.evaluateOnNewDocument((f) => {
       window.briskoFiles = f;
     }, files);
+    if (before) await page.evaluateOnNewDocument(before);
     if (live) {
       page.on('console', (m) => {
         if (m.type() === 'error') this.errors.push('console: ' + m.text());
@@ -190,7 +202,7 @@ async function checkMenu(session, figures) {
   figures.firstFrameMs = await page.evaluate(() => Module.briskoFirstFrameMs);
   const s = await waitFor(page, 'the main menu', (s) => s.scene.name === 'Main Menu' && s.frame > 30);
   const pic = await pictureStats(page);
-  await page.close();
+  await session.close(page);
   if (pic.lit < 0.5 || pic.colours < 64)
     throw new Error(`the menu is not drawn: ${Math.round(pic.lit * 100)}% lit, ${pic.colours} colours`);
   return `scene ${s.scene.name}, ${pic.colours} colours`;
@@ -211,7 +223,7 @@ async function checkSwipe(session) {
     after = await waitFor(page, 'a lane change', (s) => s.runner && s.runner.currentLane !== before.runner.currentLane,
                           1500).catch((e) => (i === 2 ? Promise.reject(e) : null));
   }
-  await page.close();
+  await session.close(page);
   return `lane ${before.runner.currentLane} -> ${after.runner.currentLane}`;
 }
 
@@ -227,10 +239,85 @@ async function checkBestScoreKept(session) {
   await page.waitForFunction(() => !Module.briskoSaving, {timeout: 10000});
   await page.reload({waitUntil: 'load'});
   const again = await waitFor(page, 'the reloaded page', (s) => s.frame > 0);
-  await page.close();
+  await session.close(page);
   if (again.prefs['Best Score'] !== best)
     throw new Error(`"Best Score" was ${best} before the reload and ${again.prefs['Best Score']} after it`);
   return `"Best Score" ${best} kept`;
+}
+
+// The state of the page's sound ('none' while it has not been opened).
+async function soundState(page) {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+}
+
+// Browsers start a page's sound only in answer to the player, so the game opens it at the
+// first touch: none before it, running after it.
+async function checkSound(session) {
+  const page = await session.open(['--scene', '1', '--seed', '5', '--test-blocks', '/golden/free.blocks']);
+  await waitFor(page, 'the run scene', (s) => s.runner !== null && s.frame > 10);
+  const before = await soundState(page);
+  await tap(page, VIEWPORT.width / 2, VIEWPORT.height * 0.6);
+  let after = before;
+  for (let i = 0; i < 30 && after !== 'running'; ++i) {
+    await sleep(100);
+    after = await soundState(page);
+  }
+  await session.close(page);
+  if (before !== 'none' || after !== 'running')
+    throw new Error(`the sound was ${before} before the first touch and ${after} after it`);
+  return 'opened at the first touch';
+}
+
+// IndexedDB refusing every write (a full disk, a private window): the run's score is kept
+// in memory, the refusal is an error line, and the game goes on.
+async function checkRefusedWrite(session) {
+  const args = ['--scene', '1', '--seed', '3', '--test-blocks', '/golden/train.blocks'];
+  const page = await session.open(args, {
+    live: false,
+    before: () => {
+      IDBObjectStore.prototype.put = function() {
+        throw new DOMException('the test refuses the write', 'QuotaExceededError');
+      };
+    },
+  });
+  await waitFor(page, 'the run scene', (s) => s.runner !== null && s.frame > 10);
+  await tap(page, VIEWPORT.width / 2, VIEWPORT.height * 0.6);
+  const over = await waitFor(page, 'the run to end', (s) => s.gameState === 'GameOver');
+  const refused = '[error] prefs: the browser did not keep the saved data';
+  const logged = await waitFor(page, 'the refusal to be logged', () => page.logLines.some((l) => l.startsWith(refused)),
+                               10000);
+  const later = await waitFor(page, 'the game to go on', (s) => s.frame > logged.frame + 30);
+  await session.close(page);
+  if (!(over.prefs['Best Score'] > 0) || later.prefs['Best Score'] !== over.prefs['Best Score'])
+    throw new Error(`"Best Score" was ${over.prefs['Best Score']} at the end and ${later.prefs['Best Score']} later`);
+  return `logged; "Best Score" ${later.prefs['Best Score']} kept in memory`;
+}
+
+// A saved file the store cannot read is moved aside and a fresh one started, as on the
+// desktop; the repair itself must reach IndexedDB, or every visit finds the damage again.
+async function checkDamagedFile(session) {
+  const page = await session.open(['--scene', '1', '--seed', '3'], {live: false});
+  const url = page.url();
+  const saved = () => page.waitForFunction(() => !Module.briskoSaving, {timeout: 10000});
+  const damaged = () => page.logLines.filter((l) => l.includes('prefs.db is damaged')).length;
+  await waitFor(page, 'the run scene', (s) => s.frame > 10);
+  await saved();
+  // The game sees the file change and writes it to IndexedDB as it is.
+  await page.evaluate(() => FS.writeFile('/home/web_user/.local/share/brisko/prefs.db', 'not a database '.repeat(64)));
+  await sleep(300);
+  await saved();
+  await page.goto(url, {waitUntil: 'load'});
+  const repaired = await waitFor(page, 'the second visit', (s) => s.frame > 10);
+  await saved();
+  if (damaged() !== 1 || Object.keys(repaired.prefs).length !== 0)
+    throw new Error(`the second visit logged ${damaged()} damaged file(s) and has prefs ${JSON.stringify(repaired.prefs)}`);
+  await page.goto(url, {waitUntil: 'load'});
+  await waitFor(page, 'the third visit', (s) => s.frame > 10);
+  const files = await page.evaluate(() => FS.readdir('/home/web_user/.local/share/brisko').filter((f) => f.includes('damaged')));
+  await session.close(page);
+  if (damaged() !== 1 || files.join() !== 'prefs.db.damaged-1')
+    throw new Error(`the repair was not kept: ${damaged()} damaged file(s) logged, set aside: ${files.join(', ')}`);
+  return `moved to ${files[0]}, a fresh store kept`;
 }
 
 async function runInPage(session, args) {
@@ -281,9 +368,25 @@ async function checkSameAsDesktop(session) {
     }
     differ.push(`${name}: snapshot ${line + 1} differs (${field})`);
   }
+  if (!names.length) throw new Error(`no recorded script to compare in ${GOLDEN}` + (wanted ? ` named ${wanted}` : ''));
   if (differ.length) throw new Error(differ.join('; '));
   return `${names.length} scripts, as ${desktop ? 'the desktop binary' : 'the recordings'}`;
 }
+
+// In this order: the error check counts the pages opened before it.
+const CHECKS = [
+  ['the menu is drawn', checkMenu],
+  ['a swipe changes lane', checkSwipe],
+  ['the first touch starts the sound', checkSound],
+  ['a refused write is logged and the game goes on', checkRefusedWrite],
+  ['a run\'s "Best Score" survives a reload', checkBestScoreKept],
+  ['a damaged saved file is set aside for good', checkDamagedFile],
+  ['no page logs an error', async (session) => {
+     if (session.errors.length) throw new Error(session.errors.slice(0, 5).join(' | '));
+     return 'none';
+   }],
+  ['the same scripts give the same snapshots as the desktop', checkSameAsDesktop],
+];
 
 async function main() {
   if (!fs.existsSync(path.join(WEB, 'brisko.wasm'))) {
@@ -296,25 +399,17 @@ async function main() {
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--disable-quic', `--user-data-dir=${profile}`];
+  // A phone's rule for sound (only in answer to the player), which a desktop may relax.
+  args.push('--autoplay-policy=user-gesture-required');
   // Chromium's sandbox cannot start as root; anyone else keeps it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args, protocolTimeout: 600000});
   const session = new Session(browser, base);
   const figures = {};
-  const checks = [
-    ['the menu is drawn', () => checkMenu(session, figures)],
-    ['a swipe changes lane', () => checkSwipe(session)],
-    ['a run\'s "Best Score" survives a reload', () => checkBestScoreKept(session)],
-    ['no page logs an error', async () => {
-       if (session.errors.length) throw new Error(session.errors.slice(0, 5).join(' | '));
-       return 'none';
-     }],
-    ['the same scripts give the same snapshots as the desktop', () => checkSameAsDesktop(session)],
-  ];
   let passed = 0;
-  for (const [name, run] of checks) {
+  for (const [name, run] of CHECKS) {
     try {
-      const detail = await run();
+      const detail = await run(session, figures);
       ++passed;
       console.log(`  ok   ${name}: ${detail}`);
     } catch (e) {
@@ -326,12 +421,12 @@ async function main() {
   fs.rmSync(profile, {recursive: true, force: true});
   const mb = (f) => (fs.statSync(path.join(WEB, f)).size / 1048576).toFixed(1) + ' MB';
   const first = figures.firstFrameMs !== undefined ? (figures.firstFrameMs / 1000).toFixed(1) + ' s' : 'none';
-  console.log(`web: ${passed}/${checks.length} checks passed (wasm ${mb('brisko.wasm')}, data ${mb('brisko.data')}, ` +
+  console.log(`web: ${passed}/${CHECKS.length} checks passed (wasm ${mb('brisko.wasm')}, data ${mb('brisko.data')}, ` +
               `first frame ${first})`);
-  process.exit(passed === checks.length ? 0 : 1);
+  process.exit(passed === CHECKS.length ? 0 : 1);
 }
 
 main().catch((e) => {
-  console.log(`web: 0/5 checks passed (${e.message})`);
+  console.log(`web: 0/${CHECKS.length} checks passed (${e.message})`);
   process.exit(1);
 });
