@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "app/GameIdentity.h"
@@ -28,10 +29,37 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kAdTag{1.0f, 0.78f, 0.16f, 1};
 constexpr Color kGold{1.0f, 0.80f, 0.18f, 1};
 
+// The host's own words on its screens. A phone's host draws them in the phone's language,
+// which is the language the host answers "getLanguageType" with.
+struct Words {
+  const char* adTag;
+  const char* play;  // the banner's call to action
+  const char* playNow;
+  const char* playFree;
+  const char* rewardEarned;
+  // The seconds left of a video go between the two halves.
+  const char* rewardInBefore;
+  const char* rewardInAfter;
+  const char* adSecondsBefore;
+  const char* adSecondsAfter;
+  const char* title;
+  const char* tagline;
+};
+
+constexpr Words kEnglishWords{"Ad", "PLAY",         "PLAY NOW", "PLAY FREE", "Reward earned!", "Reward in ",
+                              " s", "Ad \xC2\xB7 ", " s",       kGameTitle,  kAdTagline};
+constexpr Words kChineseWords{"广告",         "试玩",           "立即试玩", "免费试玩",        "奖励已获得！",   "",
+                              "秒后获得奖励", "广告 \xC2\xB7 ", "秒",       kGameTitleChinese, kAdTaglineChinese};
+
+constexpr int kChineseLanguage = 1;
+
 // Quads in painter's order, scaled to the layout.
 class Painter {
  public:
-  Painter(std::vector<UiQuad>& out, float scale) : out_(out), u_(scale) {}
+  Painter(std::vector<UiQuad>& out, float scale, const Words& words, std::vector<std::string>* texts)
+      : words(words), out_(out), u_(scale), texts_(texts) {}
+
+  const Words& words;
 
   float u(float units) const { return units * u_; }
 
@@ -75,6 +103,7 @@ class Painter {
   }
 
   void Text(std::string_view text, float units, Color c, TextAnchor anchor, const Rect& r) {
+    if (texts_) texts_->emplace_back(text);
     engine::GlyphAtlas& atlas = engine::GlyphAtlasFor("");
     if (!atlas.Ready()) return;
     engine::AppendTextQuads(atlas, text, u(units), c, anchor, {r.x, r.y, r.width, r.height}, 1, out_);
@@ -88,6 +117,7 @@ class Painter {
  private:
   std::vector<UiQuad>& out_;
   float u_;
+  std::vector<std::string>* texts_;
 };
 
 Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
@@ -102,9 +132,9 @@ void GameIcon(Painter& p, const Rect& r, bool pressed = false) {
 }
 
 void AdTag(Painter& p, float x, float top) {
-  const Rect r{x, top - p.u(22), p.u(34), p.u(22)};
+  const Rect r{x, top - p.u(22), std::max(p.u(34), p.TextWidth(p.words.adTag, 15) + p.u(10)), p.u(22)};
   p.Fill(r, kAdTag);
-  p.Text("Ad", 15, kInk, TextAnchor::MiddleCenter, r);
+  p.Text(p.words.adTag, 15, kInk, TextAnchor::MiddleCenter, r);
 }
 
 void GreenButton(Painter& p, const Rect& r, std::string_view label, float units, bool pressed) {
@@ -129,9 +159,9 @@ void Banner(Painter& p, const DesktopHost::Layout& l, Target pressed) {
   GameIcon(p, icon);
   const Rect cta{b.x + b.width - p.u(150), b.y + p.u(14), p.u(108), b.height - p.u(28)};
   const float textX = icon.x + icon.width + p.u(12), textW = cta.x - textX - p.u(8);
-  p.Text(kGameTitle, 25, kInk, TextAnchor::LowerLeft, {textX, b.y + b.height * 0.5f, textW, b.height * 0.42f});
-  p.Text(kAdTagline, 15, kMuted, TextAnchor::UpperLeft, {textX, b.y + b.height * 0.1f, textW, b.height * 0.36f});
-  GreenButton(p, cta, "PLAY", 21, false);
+  p.Text(p.words.title, 25, kInk, TextAnchor::LowerLeft, {textX, b.y + b.height * 0.5f, textW, b.height * 0.42f});
+  p.Text(p.words.tagline, 15, kMuted, TextAnchor::UpperLeft, {textX, b.y + b.height * 0.1f, textW, b.height * 0.36f});
+  GreenButton(p, cta, p.words.play, 21, false);
   AdTag(p, b.x, b.y + b.height);
   p.Text("\xC3\x97", 24, kMuted, TextAnchor::MiddleCenter, l.bannerClose);
 }
@@ -172,7 +202,7 @@ void Card(Painter& p, const DesktopHost::Layout& l, std::string_view title, std:
   const Rect taglineRow{l.card.x + p.u(20), l.art.y - below * 0.62f, l.card.width - p.u(40), below * 0.24f};
   const Rect starsRow{l.card.x, l.art.y - below * 0.88f, l.card.width, std::min(p.u(28), below * 0.2f)};
   p.Text(title, 40, kInk, TextAnchor::MiddleCenter, titleRow);
-  p.Text(kAdTagline, 20, kMuted, TextAnchor::MiddleCenter, taglineRow);
+  p.Text(p.words.tagline, 20, kMuted, TextAnchor::MiddleCenter, taglineRow);
   Stars(p, starsRow);
   GreenButton(p, l.action, action, 32, actionPressed);
 }
@@ -182,7 +212,7 @@ void Video(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l, Ta
   p.Fill(l.screen, {0, 0, 0, 1});
   if (host.videoFinished()) {
     p.Gradient(l.screen, {0.10f, 0.12f, 0.24f, 1}, {0.03f, 0.03f, 0.06f, 1});
-    Card(p, l, rewarded ? "Reward earned!" : kGameTitle, "PLAY NOW", 0, pressed == Target::Action);
+    Card(p, l, rewarded ? p.words.rewardEarned : p.words.title, p.words.playNow, 0, pressed == Target::Action);
   } else {
     const double played = DesktopHost::kVideoSeconds - host.videoSecondsLeft();
     // The clip: the game's poster filling the middle of the screen, its icon bobbing.
@@ -191,16 +221,17 @@ void Video(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l, Ta
     // The title and tagline above the clip: the toasts a video brings come up from the
     // bottom, above where a banner would be.
     const float clipTop = clip.y + clip.height;
-    p.Text(kGameTitle, 44, kWhite, TextAnchor::MiddleCenter, {0, clipTop + p.u(46), l.screen.width, p.u(60)});
-    p.Text(kAdTagline, 21, {0.80f, 0.82f, 0.88f, 1}, TextAnchor::MiddleCenter,
+    p.Text(p.words.title, 44, kWhite, TextAnchor::MiddleCenter, {0, clipTop + p.u(46), l.screen.width, p.u(60)});
+    p.Text(p.words.tagline, 21, {0.80f, 0.82f, 0.88f, 1}, TextAnchor::MiddleCenter,
            {0, clipTop + p.u(8), l.screen.width, p.u(40)});
     // Progress along the bottom, as a phone's player shows it.
     const float share = static_cast<float>(std::clamp(played / DesktopHost::kVideoSeconds, 0.0, 1.0));
     p.Fill(l.progress, {1, 1, 1, 0.28f});
     p.Fill({l.progress.x, l.progress.y, l.progress.width * share, l.progress.height}, kGold);
     const int seconds = static_cast<int>(std::ceil(host.videoSecondsLeft() - 1e-9));
-    char line[48];
-    std::snprintf(line, sizeof line, rewarded ? "Reward in %d s" : "Ad \xC2\xB7 %d s", seconds);
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%d%s", rewarded ? p.words.rewardInBefore : p.words.adSecondsBefore, seconds,
+                  rewarded ? p.words.rewardInAfter : p.words.adSecondsAfter);
     p.Sprite(content::sprites::kPanel, l.countdown, {0.08f, 0.08f, 0.10f, 0.78f});
     if (rewarded) {
       const float coin = l.countdown.height * 0.62f;
@@ -236,7 +267,8 @@ void Toasts(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l) {
 void DesktopHostView::AppendQuads(engine::Vec2 screen, std::vector<engine::UiQuad>& out) {
   if (!(screen.x > 0 && screen.y > 0)) return;
   const DesktopHost::Layout l = DesktopHost::LayoutFor(screen);
-  Painter p(out, l.scale);
+  if (texts_) texts_->clear();
+  Painter p(out, l.scale, host_.settings().languageType == kChineseLanguage ? kChineseWords : kEnglishWords, texts_);
   const Target pressed = host_.pressed();
   if (host_.bannerShown()) Banner(p, l, pressed);
   if (host_.nativeIcon().shown) {
@@ -247,7 +279,7 @@ void DesktopHostView::AppendQuads(engine::Vec2 screen, std::vector<engine::UiQua
   switch (host_.cover()) {
     case Cover::Interstitial:
       p.Fill(l.screen, {0.03f, 0.04f, 0.08f, 0.90f});
-      Card(p, l, kGameTitle, "PLAY FREE", 0, pressed == Target::Action);
+      Card(p, l, p.words.title, p.words.playFree, 0, pressed == Target::Action);
       CloseButton(p, l.close, pressed == Target::Close);
       break;
     case Cover::RewardedVideo:

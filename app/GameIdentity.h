@@ -12,5 +12,8 @@ inline constexpr const char* kDataFolderName = "brisko";
 
 // The line under the game's name on its house ads (the desktop host's ad screens).
 inline constexpr const char* kAdTagline = "Dash, dodge trains, grab every coin!";
+// The same two on a Chinese phone.
+inline constexpr const char* kGameTitleChinese = "布里斯科酷跑";
+inline constexpr const char* kAdTaglineChinese = "冲刺、躲开火车、收集每一枚金币！";
 
 }  // namespace brisko::app

@@ -18,6 +18,7 @@
 #include <random>
 #include <system_error>
 
+#include "engine/core/DataFolder.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -940,11 +941,8 @@ std::unique_ptr<PrefStore> OpenPrefStore(const std::string& path) {
 }
 
 std::string DefaultPrefPath(std::string_view folder) {
-  // A relative XDG_DATA_HOME is invalid by the XDG rules and would follow the working folder.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return (fs::path(xdg) / folder / "prefs.db").string();
-  const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".local/share" / folder / "prefs.db").string();
+  const std::string data = UserDataFolder(folder);
+  if (!data.empty()) return (fs::path(data) / "prefs.db").string();
   return "./" + std::string(folder) + "-prefs.db";
 }
 

@@ -1,10 +1,10 @@
 #include "game/lang/FileManager.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "engine/core/DataFolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The game's data folder, where its saved progress lives too (the app's kDataFolderName).
 constexpr const char* kDataFolder = "brisko";
 constexpr const char* kFileName = "languageconfig.txt";
 
@@ -41,12 +42,9 @@ std::string Escaped(std::string_view s) {
 
 std::string FileManager::CollectionPath() {
   if (!collectionFile.empty()) return collectionFile;
-  // The user's data folder, as the preference store finds it.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return (fs::path(xdg) / kDataFolder / kFileName).string();
-  const char* home = std::getenv("HOME");
-  if (home && *home) return (fs::path(home) / ".local/share" / kDataFolder / kFileName).string();
-  return std::string("./") + kFileName;
+  const std::string data = engine::UserDataFolder(kDataFolder);
+  if (data.empty()) return std::string("./") + kFileName;
+  return (fs::path(data) / kFileName).string();
 }
 
 void FileManager::addRootText(engine::GameObject*) {

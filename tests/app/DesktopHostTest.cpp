@@ -9,6 +9,7 @@
 
 #include "app/DesktopHostView.h"
 #include "engine/host/HostMessageQueue.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "game/core/GameLinks.h"
 
 namespace brisko::app {
@@ -296,6 +297,80 @@ TEST_F(DesktopHostTest, TheViewDrawsEachScreen) {
     quads.clear();
     view.AppendQuads(kScreen, quads);
     EXPECT_TRUE(coversScreen()) << op;
+  }
+}
+
+// The host's own words on every screen it draws are in the phone's language: a Chinese
+// phone shows no English word, an English one no Chinese, and the font has every character.
+TEST(DesktopHostWords, EveryScreenSpeaksThePhonesLanguage) {
+  auto hasLatin = [](const std::string& s) {
+    for (char c : s)
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return false;
+  };
+  auto hasChinese = [](const std::string& s) {
+    for (unsigned char c : s)
+      if (c >= 0xE3 && c <= 0xE9) return true;
+    return false;
+  };
+  engine::GlyphAtlas& atlas = engine::GlyphAtlasFor("");
+  if (!atlas.Ready()) GTEST_SKIP() << "no font";
+  auto missingGlyph = [&](const std::string& s) {
+    const int bucket = engine::GlyphAtlas::SizeBucket(32);
+    const engine::GlyphAtlas::Glyph* standIn = atlas.Get(engine::kReplacementCharacter, bucket);
+    for (size_t pos = 0; pos < s.size();) {
+      const char32_t cp = engine::DecodeUtf8(s, pos);
+      if (cp == ' ') continue;
+      const engine::GlyphAtlas::Glyph* g = atlas.Get(cp, bucket);
+      if (!g || g->index == 0 || (standIn && g->index == standIn->index)) return true;
+    }
+    return false;
+  };
+  for (int language : {1, 2}) {
+    SCOPED_TRACE(language == 1 ? "Chinese" : "English");
+    DesktopHost host({.ggtype = 3, .languageType = language});
+    DesktopHostView view(host);
+    std::vector<std::string> texts;
+    view.RecordTexts(&texts);
+    std::vector<engine::UiQuad> quads;
+    std::string error;
+    auto call = [&](std::string_view op, std::vector<HostArg> args = {}) {
+      ASSERT_TRUE(host.CallStatic(kClass, op, args, error)) << op << ": " << error;
+    };
+    auto look = [&](const char* screen) {
+      quads.clear();
+      view.AppendQuads(kScreen, quads);
+      EXPECT_FALSE(texts.empty()) << screen;
+      for (const std::string& t : texts) {
+        if (language == 1)
+          EXPECT_FALSE(hasLatin(t)) << screen << ": \"" << t << "\"";
+        else
+          EXPECT_FALSE(hasChinese(t)) << screen << ": \"" << t << "\"";
+        EXPECT_FALSE(missingGlyph(t)) << screen << ": \"" << t << "\"";
+      }
+    };
+    // Escape is the phone's back button: it closes the covering screen.
+    auto back = [&] {
+      engine::InputState in;
+      in.screenSize = kScreen;
+      in.PressKey(engine::Key::Escape);
+      host.TakeInput(in);
+      ASSERT_FALSE(host.covered());
+    };
+    call("showBanner");
+    call("showNative", {20, 100, 90});
+    look("banner and native icon");
+    call("showInsert");
+    look("interstitial");
+    back();
+    for (const char* video : {"showVideo", "FullScreenVideo"}) {
+      call(video);
+      host.Tick(1);
+      look(video);
+      host.Tick(DesktopHost::kVideoSeconds);
+      look("the end card");
+      back();
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/host/RecorderHost.h"
+#include "engine/prefs/SqlitePrefStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/lang/Chinese_show.h"
@@ -184,4 +185,9 @@ TEST(LocalisedWidgets, FileManagerCollectsEachNewTextOnceAndOnlyWhenAsked) {
   FileManager::collectionFile.clear();
   FileManager::addht.clear();
   fs::remove_all(dir);
+  // Without a path of its own the file goes into the user's data folder, beside the saved
+  // progress.
+  EXPECT_EQ(fs::path(FileManager::CollectionPath()).parent_path(),
+            fs::path(engine::DefaultPrefPath("brisko")).parent_path());
+  EXPECT_EQ(fs::path(FileManager::CollectionPath()).filename(), "languageconfig.txt");
 }

@@ -1,14 +1,18 @@
-// Every screen of the game in both regions, walked as a player would open it: the menu and
-// each of its panels and offers, the run before and after the start, the pause, the
-// game-over popup with its leaderboard notice, the notices code writes later (the save
-// notice), the ad manager's own canvas and the ad test screen. In Chinese no shown text holds a Latin word outside the
-// names the table keeps in English, and in English no Chinese text appears; no screen logs a missing glyph or a text
-// outgrowing its box.
+// Every screen of the game in both regions, walked as a player would open it, with ads on
+// as a phone's host answers: the menu and each of its panels, offers and dialogs
+// (settings, and the Chinese market's game centre), the run before and after the start
+// with its first-run prompts, the pause and the resume count, the game-over popup with its
+// leaderboard notice, the notices code writes later (the save notice), the ad manager's own
+// canvas and its toasts, and the ad test screen with each of its buttons. In Chinese no
+// shown text holds a Latin word outside the names the table keeps in English, and in
+// English no Chinese text appears; no screen logs a missing glyph or a text outgrowing its
+// box.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "content/Roster.h"
@@ -26,6 +30,7 @@
 #include "game/lang/LanguageConfig.h"
 #include "game/lang/LanguageManager.h"
 #include "game/publisher/ADManager.h"
+#include "game/publisher/Demo.h"
 
 using namespace brisko;
 using Fault = engine::PrefStore::Fault;
@@ -115,7 +120,17 @@ class Tour {
     Game::ResetStatics();
     engine::GlobalLog().Clear();
     content::SetTestBlockTemplates({engine::Template{"bare", true, nullptr}});
-    host.SetAnswer("getGGtype", 0);
+    // Ads on, as a phone's host answers in either market.
+    host.SetAnswer("getGGtype", 3);
+    // The game's toasts are drawn by the host, over whatever screen is up.
+    host.onCall = [this](const engine::RecordedHostCall& call) {
+      auto text = [&](size_t i) {
+        const auto* s = i < call.args.size() ? std::get_if<std::string>(&call.args[i]) : nullptr;
+        return s ? *s : std::string();
+      };
+      if (call.operation == "androidToast") texts.push_back({screen_ + " (toast)", "toast", text(0)});
+      if (call.operation == "slts") texts.push_back({screen_ + " (toast)", "age notice", text(1)});
+    };
     host.SetAnswer("getLanguageType", region == gnhw::EN ? 2 : 1);
     world.SetHostBridge(&host);
     // The game's own pictures (the native ad's button) come from its asset folder.
@@ -127,6 +142,7 @@ class Tour {
     EXPECT_TRUE(world.LoadSceneImmediately(scene));
   }
   ~Tour() {
+    host.onCall = nullptr;
     world.SetHostBridge(nullptr);
     ADManager::launchRegion.reset();
     content::SetTestBlockTemplates({});
@@ -139,7 +155,14 @@ class Tour {
       world.input().BeginFrame();
     }
   }
+  // A host message, as the phone's host sends it after an ad.
+  void HostSays(const char* operation) {
+    screen_ = operation;
+    host.Send("ADManager", operation);
+    Seconds(0.1f);
+  }
   void Click(const char* name) {
+    screen_ = name;
     engine::GameObject* o = world.Find(name);
     auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
     ASSERT_TRUE(button) << "no button " << name << " to press on " << screen_;
@@ -193,6 +216,26 @@ std::vector<Shown> WalkTheGame(gnhw region, std::vector<std::string>& errors) {
       menu.Click(step);
       menu.Look(step);
     }
+    // The coin panel's video, with each ending's notice; a watched one closes the panel.
+    for (const char* ending : {"onVideoFailed", "onVideoClose", "onVideoComplete"}) {
+      menu.Click("WatchVideoButton");
+      menu.HostSays("onVideoShow");
+      menu.HostSays(ending);
+      menu.Look(ending);
+    }
+    for (const char* step : {"SettingsButton", "MusicSwitch", "SoundSwitch", "SettingsPanelBackButton"}) {
+      menu.Click(step);
+      menu.Look(step);
+    }
+    if (region != gnhw::EN) {
+      // The Chinese market's own shortcuts and the game-centre dialog.
+      menu.Click("GameCenterButton");
+      menu.Look("GameCenterButton");
+      menu.Click("GameCenterEnterButton");
+      menu.HostSays("enterVivoGameCenterSucccess");
+      menu.Look("game centre entered");
+      menu.Click("GameCenterBackButton");
+    }
     keep(menu);
   }
   {
@@ -228,6 +271,25 @@ std::vector<Shown> WalkTheGame(gnhw region, std::vector<std::string>& errors) {
     ads.Look("ad test screen, panel hidden");
     ads.Click("ShowPanelButton");
     ads.Look("ad test screen, panel back");
+    // The screen hides its panel for a while at start; its buttons are pressed once it is back.
+    ads.Seconds(Demo::kShowAfter);
+    for (const char* button :
+         {"InsertButton", "InsertIdButton", "InsertSizeButton", "InsertVideoButton", "VideoButton", "ShowBannerButton",
+          "HideBannerButton", "ShowNativeButton", "HideNativeButton", "NativeImageButton", "NativeClickButton",
+          "EventButton", "RateGameButton", "AgeNoticeButton", "GameCenterButton"}) {
+      ads.Click(button);
+      ads.Look(button);
+    }
+    // The Chinese market's own pages.
+    if (region != gnhw::EN)
+      for (const char* button : {"MoreGamesButton", "PrivacyButton"}) {
+        ads.Click(button);
+        ads.Look(button);
+      }
+    ads.Click("VideoButton");
+    ads.HostSays("onVideoShow");
+    ads.HostSays("onVideoComplete");
+    ads.Look("ad test screen, video watched");
     keep(ads);
   }
   return all;
