@@ -46,10 +46,28 @@ struct Words {
   const char* tagline;
 };
 
-constexpr Words kEnglishWords{"Ad", "PLAY",         "PLAY NOW", "PLAY FREE", "Reward earned!", "Reward in ",
-                              " s", "Ad \xC2\xB7 ", " s",       kGameTitle,  kAdTagline};
-constexpr Words kChineseWords{"广告",         "试玩",           "立即试玩", "免费试玩",        "奖励已获得！",   "",
-                              "秒后获得奖励", "广告 \xC2\xB7 ", "秒",       kGameTitleChinese, kAdTaglineChinese};
+constexpr Words kEnglishWords{.adTag = "Ad",
+                              .play = "PLAY",
+                              .playNow = "PLAY NOW",
+                              .playFree = "PLAY FREE",
+                              .rewardEarned = "Reward earned!",
+                              .rewardInBefore = "Reward in ",
+                              .rewardInAfter = " s",
+                              .adSecondsBefore = "Ad \xC2\xB7 ",
+                              .adSecondsAfter = " s",
+                              .title = kGameTitle,
+                              .tagline = kAdTagline};
+constexpr Words kChineseWords{.adTag = "广告",
+                              .play = "试玩",
+                              .playNow = "立即试玩",
+                              .playFree = "免费试玩",
+                              .rewardEarned = "奖励已获得！",
+                              .rewardInBefore = "",
+                              .rewardInAfter = "秒后获得奖励",
+                              .adSecondsBefore = "广告 \xC2\xB7 ",
+                              .adSecondsAfter = "秒",
+                              .title = kGameTitleChinese,
+                              .tagline = kAdTaglineChinese};
 
 constexpr int kChineseLanguage = 1;
 
