@@ -432,7 +432,7 @@ TEST_F(WindowPictures, EveryRunnerOnTheMenuTurntableLooksItsOwn) {
   for (int i = 1; i <= brisko::content::kCharacterCount; ++i) {
     std::optional<Picture> p = ReadPng(shots / ("Screenshot" + std::to_string(i) + ".png"));
     ASSERT_TRUE(p) << "screenshot " << i;
-    chests.push_back(p->Mean(0.42, 0.30, 0.58, 0.38));  // the runner's chest, above the lock mark
+    chests.push_back(p->Mean(0.43, 0.34, 0.57, 0.40));  // the runner's chest, above the lock mark
   }
   for (size_t a = 0; a < chests.size(); ++a)
     for (size_t b = a + 1; b < chests.size(); ++b) {
