@@ -236,9 +236,12 @@ void Video(Painter& p, const DesktopHost& host, const DesktopHost::Layout& l, Ta
     // The clip: the game's poster filling the middle of the screen, its icon bobbing.
     const Rect clip{0, l.screen.height * 0.22f, l.screen.width, l.screen.height * 0.56f};
     Poster(p, clip, static_cast<float>(std::sin(played * 4.0)));
-    p.Text(p.words.title, 44, kWhite, TextAnchor::MiddleCenter, {0, clip.y - p.u(72), l.screen.width, p.u(60)});
+    // The title and tagline above the clip: the toasts a video brings come up from the
+    // bottom, above where a banner would be.
+    const float clipTop = clip.y + clip.height;
+    p.Text(p.words.title, 44, kWhite, TextAnchor::MiddleCenter, {0, clipTop + p.u(46), l.screen.width, p.u(60)});
     p.Text(p.words.tagline, 21, {0.80f, 0.82f, 0.88f, 1}, TextAnchor::MiddleCenter,
-           {0, clip.y - p.u(114), l.screen.width, p.u(40)});
+           {0, clipTop + p.u(8), l.screen.width, p.u(40)});
     // Progress along the bottom, as a phone's player shows it.
     const float share = static_cast<float>(std::clamp(played / DesktopHost::kVideoSeconds, 0.0, 1.0));
     p.Fill(l.progress, {1, 1, 1, 0.28f});

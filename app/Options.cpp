@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -35,6 +36,7 @@ enum class Flag {
   Ads,
   Autoplay,
   Date,
+  Window,
 };
 
 struct FlagInfo {
@@ -64,6 +66,7 @@ constexpr std::array kFlags = {
     FlagInfo{"--ads", Flag::Ads, true},
     FlagInfo{"--autoplay", Flag::Autoplay, false},
     FlagInfo{"--date", Flag::Date, true},
+    FlagInfo{"--window", Flag::Window, true},
 };
 
 const FlagInfo* FindFlag(std::string_view name) {
@@ -191,6 +194,20 @@ class Parser {
         engine::CalendarDate d;
         if (!ParseDate(value, d)) return Fail(f, "expected a calendar date YYYY-MM-DD, got " + Quoted(value));
         o.date = d;
+        return true;
+      }
+      case Flag::Window: {
+        // WxH in screen units; a phone's portrait, its landscape or anything in between.
+        const size_t x = value.find('x');
+        int w = 0, h = 0;
+        if (x == std::string_view::npos || ParseNumber(value.substr(0, x), w) != NumResult::Ok ||
+            ParseNumber(value.substr(x + 1), h) != NumResult::Ok)
+          return Fail(f, "expected WIDTHxHEIGHT in whole numbers, got " + Quoted(value));
+        if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
+          return Fail(f, "each side must be from " + std::to_string(kMinWindowSide) + " to " +
+                             std::to_string(kMaxWindowSide) + ", got " + Quoted(value));
+        o.windowWidth = w;
+        o.windowHeight = h;
         return true;
       }
       case Flag::Ads: {
@@ -335,6 +352,9 @@ Options (a value is given as --scene 3 or as --scene=3):
                          and rolls with the arrow keys, seeing only the track in view
       --date YYYY-MM-DD  the device calendar's today (default: the system clock's),
                          e.g. for the daily game-centre prompt
+      --window WxH       the window's size in screen units (default 540x960; each
+                         side 120 to 4096): 540x1170 is a 9:19.5 phone, 960x540
+                         landscape
 
 Scenario script: one event per line, starting with its TIME in real seconds
 since start (a plain decimal number such as 2 or 1.25, at most 1000000).

@@ -16,6 +16,9 @@ enum class AdRegion { EN, CN, APP };
 // The host's answer to "getLanguageType" in a region: 1 Chinese, 2 English.
 inline int HostLanguageType(AdRegion region) { return region == AdRegion::EN ? 2 : 1; }
 
+inline constexpr int kMinWindowSide = 120;
+inline constexpr int kMaxWindowSide = 4096;
+
 struct Options {
   bool headless = false;
   bool help = false;
@@ -39,6 +42,9 @@ struct Options {
   bool adsFail = false;            // --ads fail: every video fails to play
   // --date YYYY-MM-DD: the device calendar's today (default: the system clock's).
   std::optional<engine::CalendarDate> date;
+  // --window WxH: the window's size in screen units, each side kMinWindowSide to kMaxWindowSide.
+  int windowWidth = 540;
+  int windowHeight = 960;
   // --pref KEY=VALUE, repeatable: written into the store before the first scene is built.
   std::vector<std::pair<std::string, int32_t>> prefs;
 };

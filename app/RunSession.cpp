@@ -9,6 +9,7 @@
 #include "app/Snapshot.h"
 #include "app/TestBlocks.h"
 #include "content/SceneList.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/ScreenshotQueue.h"
 #include "engine/core/World.h"
 #include "engine/gameservice/Leaderboard.h"
@@ -52,6 +53,12 @@ RunSession::~RunSession() {
   prefs_.reset();
   ADManager::launchRegion.reset();
   if (date_) engine::Clock::SetDevice(nullptr);
+  if (audio_) engine::SetAudioBackend(nullptr);
+  // The stored switches were applied to process-wide sound and vibration; the next run in
+  // this process starts from the engine's own state, as a fresh launch does.
+  engine::AudioSource::SetChannelMuted(engine::AudioChannel::Music, false);
+  engine::AudioSource::SetChannelMuted(engine::AudioChannel::Effects, false);
+  engine::Handheld::SetVibrationEnabled(true);
 }
 
 int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
@@ -90,6 +97,7 @@ int RunSession::Open(const Options& options, bool windowed, std::ostream& err) {
     return 2;
   }
   options_ = options;
+  headless_ = !windowed;
   if (options.autoplay) autoplay_ = std::make_unique<Autoplay>();
   // From here on the log is the run's: the lines of start-up (the window, the sound
   // device) are in the first snapshot.
@@ -142,6 +150,10 @@ void RunSession::Start() {
   engine::Leaderboard::SetGameLeaderboard(kLeaderboardName);
   // Each run starts signed out, so a run plays the same whatever ran before it.
   engine::Leaderboard::SetConnected(false);
+  if (headless_) {
+    audio_ = std::make_unique<engine::RecordingAudio>();
+    engine::SetAudioBackend(audio_.get());
+  }
   world_ = std::make_unique<engine::World>(engine::World::Options{options_.seed, prefs_.get()});
   host_ = std::make_unique<engine::RecorderHost>();
   // A phone without ads that speaks English, until flags say otherwise.

@@ -27,6 +27,7 @@ namespace engine {
 class World;
 class PrefStore;
 class RecorderHost;
+class RecordingAudio;
 }  // namespace engine
 
 namespace brisko::app {
@@ -107,9 +108,13 @@ class RunSession {
   // The calendar of --date, installed while the session runs.
   std::optional<engine::FixedClock> date_;
   std::unique_ptr<engine::RecorderHost> host_;
+  // A headless run plays into a recorder of its own while it runs, so that its sounds and
+  // vibrations do not pile up in the process-wide one that other code of the process reads.
+  std::unique_ptr<engine::RecordingAudio> audio_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<Autoplay> autoplay_;
   bool scripted_ = false;
+  bool headless_ = false;
   std::optional<double> fixedDt_;
   std::optional<int64_t> frameLimit_;
   std::optional<double> secondsLimit_;

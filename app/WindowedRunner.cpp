@@ -200,6 +200,8 @@ int RunWindowed(const Options& options, std::ostream& err, WindowedStats* stats)
   engine::PlatformOptions windowOptions;
   windowOptions.title = kGameTitle;
   windowOptions.vsync = !options.fixedDt;
+  windowOptions.width = options.windowWidth;
+  windowOptions.height = options.windowHeight;
   std::string error;
   const bool windowOpen = platform.Open(windowOptions, error);
   assets.get();

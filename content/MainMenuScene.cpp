@@ -26,6 +26,7 @@
 #include "game/lang/Chinese_show.h"
 #include "game/lang/TranslateObject.h"
 #include "game/screens/CaptureScreen.h"
+#include "game/screens/KeepViewWidth.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/MenuKeys.h"
 #include "game/screens/PurchaseCoins.h"
@@ -66,9 +67,12 @@ constexpr Color kRedRibbon{0.95f, 0.38f, 0.34f, 1};
 constexpr Vec3 kMapPreviewAt{0, 0, 0};
 constexpr Vec3 kTurntableAt{0, 0, -4.8f};
 // The runner a little larger than in the run, close to the player.
-constexpr float kTurntableScale = 1.4f;
-constexpr Vec3 kMenuCameraAt{0, 5.6f, -17.5f};
-constexpr float kMenuCameraPitch = 17;
+constexpr float kTurntableScale = 1.15f;
+constexpr Vec3 kMenuCameraAt{0, 4.4f, -14.5f};
+constexpr float kMenuCameraPitch = 18;
+// The sideways view of the reference 9:16 screen (half of the 60 degree view's height
+// times 9/16): taller phones see the stage at the same size, not zoomed in and cut.
+constexpr float kMenuMinHalfWidthTan = 0.3248f;
 
 engine::Image* Icon(GameObject* parent, const std::string& name, const char* sprite, Vec2 anchor, Vec2 position,
                     float size, Color color = kWhite) {
@@ -252,6 +256,7 @@ void BuildMainMenuScene(engine::World& world) {
   camera->transform().SetPosition(kMenuCameraAt);
   camera->transform().SetLocalRotation(engine::Quat::Euler({kMenuCameraPitch, 0, 0}));
   AttachCamera(*camera, MapStyleFor(0));
+  camera->AddComponent<KeepViewWidth>()->minHalfWidthTan = kMenuMinHalfWidthTan;
   world.CreateObject("Screenshots")->AddComponent<CaptureScreen>();
 
   GameObject* menuObject = world.CreateObject("MainMenu");

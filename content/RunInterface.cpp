@@ -115,9 +115,15 @@ void PlaceValue(engine::Text* value, float y) {
   value->minFontSize = 22;
 }
 
+// The coin count's 3D text shows this far above the top of the power-up rows and the
+// move prompts on the reference screen; on taller screens the text shows lower and they
+// follow it down.
+constexpr float kPowerRowsBelowCoins = 79;
+constexpr float kPromptBelowCoins = 37;
+
 // Under the score and coins on the left: per power-up, a dark pill with its icon and a
 // bar in its colour that drains with the time left.
-void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint) {
+void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint, GameObject* coins) {
   auto* display = canvas->AddComponent<PowerUpDisplay>();
   struct Row {
     const char* name;
@@ -145,13 +151,17 @@ void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint) {
   }
   display->rowSpacing = kHeight + 8;
   display->slowTimeTint = tint;
+  display->below = coins;
+  display->belowGap = kPowerRowsBelowCoins;
 }
 
 // On the first run, one prompt per move, each on a dark pill with its swipe's arrow: on
 // the right above the horizon, clear of the track the obstacle comes along, of the score
 // and coins and of the power-up rows on the left.
-void BuildFirstRunHints(GameObject* canvas) {
+void BuildFirstRunHints(GameObject* canvas, GameObject* coins) {
   auto* hints = canvas->AddComponent<FirstRunHints>();
+  hints->below = coins;
+  hints->belowGap = kPromptBelowCoins;
   struct Prompt {
     FirstRunHints::Hint hint;
     const char* name;
@@ -165,7 +175,7 @@ void BuildFirstRunHints(GameObject* canvas) {
   };
   for (const Prompt& p : kPrompts) {
     GameObject* pill = canvas->CreateChild(p.name, false);
-    Place(pill, kTopRight, {-14, -226}, {330, 78})->pivot = {1, 1};
+    Place(pill, kTopRight, {-14, -226}, {312, 78})->pivot = {1, 1};
     AddImage(pill, sprites::kBadge, {0.06f, 0.08f, 0.20f, 0.78f});
     AddIcon(pill, "Arrow", p.arrow, kLeft, {30, 2}, 48);
     engine::Text* t = MakeText(pill, "HintText", p.text);
@@ -253,8 +263,9 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   notice->bestFit = true;
   gui->saveNotice = notice;
 
-  BuildPowerUpDisplay(canvas, slowTint);
-  BuildFirstRunHints(canvas);
+  GameObject* coins = parts.coinText ? parts.coinText->gameObject() : nullptr;
+  BuildPowerUpDisplay(canvas, slowTint, coins);
+  BuildFirstRunHints(canvas, coins);
 
   // The hit that ends a run: a white flash over the run, fading in 0.3 s. It takes no taps.
   GameObject* flash = canvas->CreateChild("DeathFlash", false);

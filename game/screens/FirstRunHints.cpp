@@ -7,6 +7,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/Require.h"
 #include "game/runner/PlayerScript.h"
+#include "game/screens/ClearBelow.h"
 #include "game/track/BlockManager.h"
 
 namespace brisko {
@@ -40,8 +41,12 @@ int HintFor(ObstacleKind k) {
 void FirstRunHints::Start() {
   const bool promptsSet = std::all_of(prompts.begin(), prompts.end(), [](const auto& p) { return bool(p); });
   ready_ = Require(*this, promptsSet, "hint prompts");
-  if (ready_)
-    for (const auto& p : prompts) p->SetActive(false);
+  if (ready_) {
+    for (size_t i = 0; i < prompts.size(); ++i) {
+      if (const auto* rt = prompts[i]->GetComponent<engine::RectTransform>()) authoredY_[i] = rt->anchoredPosition.y;
+      prompts[i]->SetActive(false);
+    }
+  }
   firstRun_ = engine::PlayerPrefs::GetInt(prefkeys::kFirstRunHintsDone, 0) == 0;
   done_ = !ready_ || !firstRun_;
 }
@@ -52,7 +57,10 @@ void FirstRunHints::Update() {
   const float z = runner.transform().position().z;
   if (showing_ >= 0) {
     // Up until the runner is past it, or has left its lane.
-    if (z > target_.z + LengthOf(target_.kind) || runner.currentLane != target_.lane) Hide();
+    if (z > target_.z + LengthOf(target_.kind) || runner.currentLane != target_.lane)
+      Hide();
+    else
+      Place();
     return;
   }
   LaidObstacle ahead;
@@ -82,6 +90,13 @@ void FirstRunHints::Show(Hint h, const LaidObstacle& o) {
   showing_ = static_cast<int>(h);
   target_ = o;
   prompts[i]->SetActive(true);
+  Place();
+}
+
+void FirstRunHints::Place() {
+  const auto i = static_cast<size_t>(showing_);
+  if (auto* rt = prompts[i]->GetComponent<engine::RectTransform>())
+    rt->anchoredPosition.y = ClearBelowY(authoredY_[i], below.get(), belowGap, *rt);
 }
 
 void FirstRunHints::Hide() {

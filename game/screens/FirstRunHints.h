@@ -25,6 +25,10 @@ class FirstRunHints : public engine::Behaviour {
   // How far before the obstacle its prompt comes up, in world units: about a second and a
   // half of running at the start speed.
   float lookAhead = 80;
+  // A prompt starts at least `belowGap` canvas units under this object (the coin count),
+  // which shows lower on taller screens.
+  engine::Ref<engine::GameObject> below;
+  float belowGap = 0;
 
   // The run is over: the prompt goes, and a first run stores that it was had. Called by
   // the run's bookkeeping, inside its commit.
@@ -45,6 +49,8 @@ class FirstRunHints : public engine::Behaviour {
   void Hide();
   // The first run has nothing left to teach: later runs show nothing.
   void Finish();
+  // Keeps the prompt on screen clear of `below`.
+  void Place();
 
   bool ready_ = false;
   bool firstRun_ = false;
@@ -52,6 +58,7 @@ class FirstRunHints : public engine::Behaviour {
   std::array<bool, kHintCount> shown_{};
   int showing_ = -1;
   LaidObstacle target_;
+  std::array<float, kHintCount> authoredY_{};
 };
 
 }  // namespace brisko

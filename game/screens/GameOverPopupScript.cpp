@@ -15,7 +15,9 @@ namespace brisko {
 ENGINE_DEFINE_METHODS(GameOverPopupScript, engine::Component, ENGINE_OP(GameOverPopupScript, RestartButtonClicked),
                       ENGINE_OP(GameOverPopupScript, MainMenuButtonClicked))
 
-void GameOverPopupScript::Start() {
+void GameOverPopupScript::OnEnable() {
+  if (filled_ || !GamePlayGUI::instance) return;
+  filled_ = true;
   const GamePlayGUI& gui = *GamePlayGUI::instance;
   coinsScore->text = std::to_string(gui.coinsCollected);
   distanceScore->text = std::to_string(gui.score);

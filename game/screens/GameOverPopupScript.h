@@ -27,12 +27,15 @@ class GameOverPopupScript : public engine::Behaviour {
   engine::Ref<engine::Text> submittedNotice;  // "Score N sent to the leaderboard"
 
   void Awake() override { instance = this; }
-  void Start() override;
+  // Filled the moment the display shows the popup, so that its first drawn frame already
+  // holds the run's numbers (a Start would come a frame late, after a frame of zeros).
+  void OnEnable() override;
   void Update() override;
   void RestartButtonClicked();
   void MainMenuButtonClicked();
 
  private:
+  bool filled_ = false;
   int submissionsShown_ = 0;
   engine::Vec3 displayPosition{};  // kept with the field list scenes are written against; nothing reads it
 };

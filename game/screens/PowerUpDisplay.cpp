@@ -5,6 +5,7 @@
 
 #include "game/core/Require.h"
 #include "game/runner/PlayerPowerManager.h"
+#include "game/screens/ClearBelow.h"
 
 namespace brisko {
 
@@ -37,6 +38,7 @@ void PowerUpDisplay::Update() {
   const PlayerPowerManager& powers = *PlayerPowerManager::instance;
   const float full = powers.FullDuration();
   int row = 0;
+  float top = topY_;
   for (size_t i = 0; i < slots.size(); ++i) {
     Slot& slot = slots[i];
     float left = powers.TimeLeft(kPowers[i]);
@@ -46,7 +48,10 @@ void PowerUpDisplay::Update() {
       shown_[i] = on;
     }
     if (!on) continue;
-    if (auto* rt = slot.root->GetComponent<engine::RectTransform>()) rt->anchoredPosition.y = topY_ - rowSpacing * row;
+    if (auto* rt = slot.root->GetComponent<engine::RectTransform>()) {
+      if (row == 0) top = ClearBelowY(topY_, below.get(), belowGap, *rt);
+      rt->anchoredPosition.y = top - rowSpacing * static_cast<float>(row);
+    }
     ++row;
     slot.bar->sizeDelta.x = full > 0 ? barWidth_[i] * std::clamp(left / full, 0.0f, 1.0f) : 0;
     bool blinkOff =

@@ -28,6 +28,10 @@ class PowerUpDisplay : public engine::Behaviour {
   engine::Ref<engine::GameObject> slowTimeTint;
   // The rows that are on stack down from the first row's place, this far apart.
   float rowSpacing = 64;
+  // The first row starts at least `belowGap` canvas units under this object (the coin
+  // count), which shows lower on taller screens.
+  engine::Ref<engine::GameObject> below;
+  float belowGap = 0;
   float blinkSeconds = 1;
 
   void Start() override;

@@ -98,6 +98,11 @@ TEST(OptionsParse, ValueFlagsAcceptBothSpellings) {
        [](const Options& o) {
          EXPECT_EQ(o.date, (engine::CalendarDate{2026, 12, 31}));
        }},
+      {"--window", "960x540",
+       [](const Options& o) {
+         EXPECT_EQ(o.windowWidth, 960);
+         EXPECT_EQ(o.windowHeight, 540);
+       }},
   };
   for (const Case& c : cases) {
     for (const std::vector<std::string>& args :
@@ -210,6 +215,11 @@ TEST(OptionsParse, RejectsBadInputNamingTheFlag) {
       {{"--date", "2026-1-5"}, {"--date", "'2026-1-5'"}},
       {{"--date", "2026-01-05x"}, {"--date", "'2026-01-05x'"}},
       {{"--date", "+026-01-05"}, {"--date", "'+026-01-05'"}},
+      {{"--window", "540"}, {"--window", "WIDTHxHEIGHT", "'540'"}},
+      {{"--window", "540x-960"}, {"--window", "'540x-960'"}},
+      {{"--window", "540x"}, {"--window", "'540x'"}},
+      {{"--window", "100x960"}, {"--window", "120 to 4096", "'100x960'"}},
+      {{"--window", "540x5000"}, {"--window", "120 to 4096"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Join(c.args));

@@ -432,7 +432,7 @@ TEST_F(WindowPictures, EveryRunnerOnTheMenuTurntableLooksItsOwn) {
   for (int i = 1; i <= brisko::content::kCharacterCount; ++i) {
     std::optional<Picture> p = ReadPng(shots / ("Screenshot" + std::to_string(i) + ".png"));
     ASSERT_TRUE(p) << "screenshot " << i;
-    chests.push_back(p->Mean(0.44, 0.385, 0.56, 0.405));  // the runner's chest, above the lock mark
+    chests.push_back(p->Mean(0.43, 0.34, 0.57, 0.40));  // the runner's chest, above the lock mark
   }
   for (size_t a = 0; a < chests.size(); ++a)
     for (size_t b = a + 1; b < chests.size(); ++b) {
@@ -750,7 +750,8 @@ TEST_F(DesktopHostWindow, TheBannerTheInterstitialAndTheVideoScreenAreDrawnOverT
 
   // The video: black above and below the clip, and a progress bar along the bottom, gold
   // for what has played.
-  const Rgb top = video.picture->Mean(0.5, 0.1, 0.8, 0.2);
+  // (Beside the title and tagline above the clip.)
+  const Rgb top = video.picture->Mean(0.03, 0.09, 0.15, 0.2);
   EXPECT_LT(top.r + top.g + top.b, 3 * 20.0);
   auto gold = [](const uint8_t* c) { return c[0] > 200 && c[1] > 150 && c[2] < 110; };
   EXPECT_GT(Share(*video.picture, 0.06, 0.935, 0.25, 0.95, gold), 0.3) << "played part of the bar";
@@ -832,7 +833,7 @@ TEST_F(DesktopHostWindow, TheMenusVideoOfferPaysOnlyForAVideoWatchedToTheEnd) {
     EXPECT_EQ(s["prefs"].value("TotalCoins", 0), c.coins) << c.name;
     // The video screen showed, or with every video failing, the menu stayed in view.
     ASSERT_TRUE(p.picture) << c.name;
-    const Rgb top = p.picture->Mean(0.5, 0.1, 0.8, 0.2);
+    const Rgb top = p.picture->Mean(0.03, 0.09, 0.15, 0.2);
     if (std::string_view(c.flags).empty())
       EXPECT_LT(top.r + top.g + top.b, 3 * 20.0) << c.name << ": the video screen is black round its clip";
     else

@@ -8,6 +8,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiInput.h"
+#include "game/screens/FirstRunHints.h"
 #include "tests/game/RunSceneFixture.h"
 
 using namespace brisko;
@@ -18,8 +19,18 @@ using engine::Vec2;
 namespace {
 
 const Vec2 kScreens[] = {{540, 960}, {1080, 2400}, {1280, 720}};
+// Phones from 9:16 to 9:21, and landscape.
+const Vec2 kTallScreens[] = {{540, 960}, {540, 1170}, {540, 1260}, {1080, 2400}, {1280, 720}};
 
 class RunInterface : public RunScene {
+ public:
+  void Step() { Frame(); }
+  RectTransform::Rect RectOfShown(const char* name) {
+    engine::GameObject* o = FindAnywhere(name);
+    EXPECT_TRUE(o && o->activeInHierarchy()) << name << " shows";
+    return RectOf(name);
+  }
+
  protected:
   RectTransform::Rect RectOf(const char* name) {
     engine::GameObject* o = FindAnywhere(name);
@@ -97,32 +108,66 @@ TEST_F(RunInterface, ThePauseButtonSitsInTheTopRightCornerAtEverySize) {
   }
 }
 
-// The new-record banner shows for seconds in the middle of a run: it must leave the score
-// and the coin count (3D texts riding with the camera) in view on every screen. Each text
-// is taken as the block its icon and a five-digit number fill.
-TEST_F(RunInterface, TheRecordBannerLeavesTheScoreAndCoinsInViewAtEverySize) {
-  StartRun();
-  gui().highscoreText->SetActive(true);
+// What shows over a run for seconds (the new-record banner, the power-up rows, a move
+// prompt) must leave the score and the coin count (3D texts riding with the camera, which
+// show lower on tall screens) in view on every screen. Each text is taken as the block its
+// icon and a five-digit number fill.
+void ExpectClearOfScoreAndCoins(RunInterface& test, engine::World& world, GamePlayGUI& gui,
+                                const std::vector<const char*>& names) {
   const engine::Camera* camera = engine::Camera::mainOf(world);
   ASSERT_NE(camera, nullptr);
-  for (Vec2 s : kScreens) {
+  for (Vec2 s : kTallScreens) {
     world.input().screenSize = s;
-    Frame();  // the camera fits its view to the screen
-    const RectTransform::Rect banner = RectOf("HighscoreText");
-    for (engine::TextMesh* t : {gui().scoreText.get(), gui().coinText.get()}) {
-      const engine::Transform& tr = t->transform();
-      const engine::Vec3 at = tr.position();
-      const float em = 0.5f * t->characterSize;  // half a world unit per character size
-      const engine::Vec3 right = tr.rotation() * engine::Vec3{1, 0, 0}, up = tr.rotation() * engine::Vec3{0, 1, 0};
-      const engine::Vec3 a = camera->WorldToScreenPoint(at - up * (em * 0.6f), s);
-      const engine::Vec3 b = camera->WorldToScreenPoint(at + right * (em * 5) + up * (em * 0.6f), s);
-      const bool apart = banner.x > std::max(a.x, b.x) || banner.x + banner.width < std::min(a.x, b.x) ||
-                         banner.y > std::max(a.y, b.y) || banner.y + banner.height < std::min(a.y, b.y);
-      EXPECT_TRUE(apart) << t->gameObject()->name() << " at " << s.x << "x" << s.y << ": text " << a.x << "," << a.y
-                         << " - " << b.x << "," << b.y << ", banner " << banner.x << "," << banner.y;
+    // The camera fits its view to the screen after the frame's steps; the rows follow the
+    // coins in the next frame.
+    test.Step();
+    test.Step();
+    for (const char* name : names) {
+      const RectTransform::Rect r = test.RectOfShown(name);
+      for (engine::TextMesh* t : {gui.scoreText.get(), gui.coinText.get()}) {
+        const engine::Transform& tr = t->transform();
+        const engine::Vec3 at = tr.position();
+        const float em = 0.5f * t->characterSize;  // half a world unit per character size
+        const engine::Vec3 right = tr.rotation() * engine::Vec3{1, 0, 0}, up = tr.rotation() * engine::Vec3{0, 1, 0};
+        const engine::Vec3 a = camera->WorldToScreenPoint(at - up * (em * 0.6f), s);
+        const engine::Vec3 b = camera->WorldToScreenPoint(at + right * (em * 5) + up * (em * 0.6f), s);
+        const bool apart = r.x > std::max(a.x, b.x) || r.x + r.width < std::min(a.x, b.x) || r.y > std::max(a.y, b.y) ||
+                           r.y + r.height < std::min(a.y, b.y);
+        EXPECT_TRUE(apart) << name << " over " << t->gameObject()->name() << " at " << s.x << "x" << s.y << ": text "
+                           << a.x << "," << a.y << " - " << b.x << "," << b.y << ", " << name << " " << r.x << ","
+                           << r.y;
+      }
     }
   }
   world.input().screenSize = {540, 960};
+}
+
+TEST_F(RunInterface, TheRecordBannerAndThePowerUpRowsLeaveTheScoreAndCoinsInViewAtEverySize) {
+  StartRun();
+  gui().highscoreText->SetActive(true);
+  PlayerPowerManager::instance->EnableMagnet();
+  PlayerPowerManager::instance->EnableSlowTime();
+  PlayerPowerManager::instance->EnableJetPack();
+  Frame();
+  ExpectClearOfScoreAndCoins(*this, world, gui(),
+                             {"HighscoreText", "MagnetPowerUp", "SlowTimePowerUp", "JetPackPowerUp"});
+}
+
+// On the real track: seed 1 lays a large barricade dead ahead, and its prompt comes up.
+class RunInterfaceOnTrack : public RunInterface {
+ protected:
+  void BeforeLoad() override { content::SetTestBlockTemplates({}); }
+};
+
+TEST_F(RunInterfaceOnTrack, TheMovePromptLeavesTheScoreAndCoinsInViewAtEverySize) {
+  Game::ResetStatics();
+  world.random().Seed(1);
+  ASSERT_TRUE(world.LoadSceneImmediately(1));
+  Frame();
+  StartRun();
+  ASSERT_TRUE(RunUntil([] { return FirstRunHints::instance && FirstRunHints::instance->showing() >= 0; }, 4));
+  ExpectClearOfScoreAndCoins(*this, world, gui(), {"RollHint"});
+  EXPECT_GE(FirstRunHints::instance->showing(), 0) << "the prompt stayed up throughout";
 }
 
 TEST_F(RunInterface, PanelsHoldTheirButtonsAndTheResultsPairLabelsWithValues) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "engine/gameservice/Leaderboard.h"
 #include "engine/host/RecorderHost.h"
 #include "engine/prefs/SqlitePrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Game.h"
 #include "game/publisher/ADManager.h"
 #include "game/screens/MainMenuScreen.h"
@@ -539,5 +543,44 @@ TEST(MainMenuPurchase, ACommitCutBetweenTheTwoRowsLeavesBalanceAndUnlockAgreeing
     EXPECT_EQ(coins, 3500) << "the cut commit left nothing behind";
     std::error_code ec;
     fs::remove_all(dir, ec);
+  }
+}
+
+// The runner on the turntable stands whole under the panel's title on phones from 9:16 to
+// 9:21: a tall screen sees the stage at the same size, not zoomed in under the texts.
+TEST_F(MainMenu, EveryRunnerOnTheTurntableStandsClearOfTheTitlesOnTallPhones) {
+  for (engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{540, 1170}, engine::Vec2{540, 1260}}) {
+    Menu m(store);
+    m.world.input().screenSize = screen;
+    m.ToInterface();
+    const engine::Camera* camera = engine::Camera::mainOf(m.world);
+    ASSERT_NE(camera, nullptr);
+    // The top of the drawn runner, against the bottom of the text above it.
+    auto expectClear = [&](const char* title, const std::string& when) {
+      const engine::GameObject* table = m.screen().characters[m.screen().currentCharacterNumber].get();
+      ASSERT_NE(table, nullptr);
+      std::vector<engine::MeshRenderer*> parts;
+      table->GetComponentsInChildren<engine::MeshRenderer>(parts, false);
+      float top = -1e9f;
+      for (const engine::MeshRenderer* r : parts) {
+        const engine::Transform& t = r->gameObject()->transform();
+        for (float y : {-0.5f, 0.5f}) {
+          const engine::Vec3 p = t.TransformPoint(r->offset + r->rotation * engine::Vec3::Scale(r->size, {0, y, 0}));
+          top = std::max(top, camera->WorldToScreenPoint(p, screen).y);
+        }
+      }
+      const engine::GameObject* text = m.world.Find(title);
+      ASSERT_NE(text, nullptr) << title;
+      const float bottom = text->GetComponent<engine::RectTransform>()->ScreenRect().y;
+      EXPECT_LT(top, bottom) << when << " at " << screen.x << "x" << screen.y << ": the runner reaches into " << title
+                             << " (" << top << " over " << bottom << ")";
+    };
+    expectClear("TitleTagline", "the main panel");
+    ASSERT_TRUE(m.Click("PlayButton"));
+    for (int i = 0; i < content::kCharacterCount; ++i) {
+      m.Seconds(0.3f);
+      expectClear("CharSelectTitle", "runner " + std::to_string(i));
+      ASSERT_TRUE(m.Click("NextCharacterButton"));
+    }
   }
 }
