@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/publisher/ADGGType.h"
 #include "game/publisher/InertEnable.h"
+#include "game/publisher/NativeIconPlacement.h"
 #include "game/publisher/Native_Selfad.h"
 #include "game/publisher/loadingEnable.h"
 #include "game/publisher/myadmanager.h"
@@ -32,7 +33,8 @@ constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};
 // centre) and stays clear of the banner along the screen's bottom edge.
 constexpr float kStripY = -366;
 constexpr Vec2 kStripSize{460, 48};
-// The host draws the timed native icon at these screen pixels (from the top left) over
+// The host draws the timed native icon at these pixels of the reference screen (from the
+// top left; kept to its bottom right corner on other screens) over
 // whatever panel is up: in the bottom right corner, beside the Back buttons and above the
 // banner, where no panel of the menu has a button or a text (beside the turntable it
 // would take the carousels' Next presses).
@@ -101,6 +103,12 @@ void PlaceMenuAds(GameObject* loading, GameObject* canvas, GameObject* mainPanel
   mainPanel->AddComponent<InertEnable>()->isdelay = true;
 
   // On the interface, so that the first icon comes once the menu shows, not over the cover.
+  // Its place is given on the reference screen and kept to the bottom right corner of
+  // whatever screen the phone has.
+  auto* place = canvas->AddComponent<NativeIconPlacement>();
+  place->x = kMenuIconX;
+  place->y = kMenuIconY;
+  place->s = kMenuIconSize;
   auto* timed = canvas->AddComponent<myadmanager>();
   timed->x = kMenuIconX;
   timed->y = kMenuIconY;

@@ -147,7 +147,7 @@ void Price(GameObject* parent, const std::string& name, const char* amount, Vec2
   Place(row, kCentre, position, {220, 70});
   AddImage(row, sprites::kRow, {1.0f, 0.97f, 0.86f, 1});
   Icon(row, name + "Coin", sprites::kIconCoin, kLeft, {40, 0}, 50);
-  engine::Text* t = Label(row, name + "Amount", amount, kCentre, {36, 0}, {120, 60}, fontSize, kInk, {0, 0, 0, 0});
+  engine::Text* t = Label(row, name + "Amount", amount, kCentre, {46, 0}, {116, 60}, fontSize, kInk, {0, 0, 0, 0});
   t->alignment = TextAnchor::MiddleLeft;
 }
 
@@ -339,7 +339,7 @@ void BuildMainMenuScene(engine::World& world) {
   menu->selectLevelButton = select;
   engine::Button* unlockChar = MenuButton(chars, "UnlockCharacterButton", menu, "UnlockCharacterPanel", "Unlock",
                                           ButtonColor::Orange, {0, -132}, {260, 80}, 34);
-  Icon(unlockChar->gameObject(), "UnlockCharacterButtonCoin", sprites::kIconCoin, kLeft, {34, 2}, 44);
+  Icon(unlockChar->gameObject(), "UnlockCharacterButtonCoin", sprites::kIconCoin, kLeft, {18, 2}, 44);
   unlockChar->gameObject()->SetActive(false);
   menu->unlockCharacterButton = unlockChar->gameObject();
   ArrowButton(chars, "PreviousCharacterButton", menu, "PreviousCharacter", false, {-200, 40});
@@ -360,7 +360,7 @@ void BuildMainMenuScene(engine::World& world) {
   menu->startButton = start;
   engine::Button* unlockMap = MenuButton(mapsPanel, "UnlockMapButton", menu, "UnlockMapPanel", "Unlock",
                                          ButtonColor::Orange, {0, -132}, {260, 80}, 34);
-  Icon(unlockMap->gameObject(), "UnlockMapButtonCoin", sprites::kIconCoin, kLeft, {34, 2}, 44);
+  Icon(unlockMap->gameObject(), "UnlockMapButtonCoin", sprites::kIconCoin, kLeft, {18, 2}, 44);
   unlockMap->gameObject()->SetActive(false);
   menu->unlockMapButton = unlockMap->gameObject();
   ArrowButton(mapsPanel, "PreviousMapButton", menu, "PreviousMap", false, {-200, 40});
