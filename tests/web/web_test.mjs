@@ -1,12 +1,13 @@
 // Plays the browser build (build/web, made by scripts/web) in Debian's headless Chromium
 // with real touch events, and prints one summary line:
-//   web: 8/8 checks passed (wasm 3.2 MB, data 4.9 MB, first frame 0.4 s)
+//   web: 9/9 checks passed (wasm 3.2 MB, data 4.9 MB, first frame 0.4 s)
 // The checks: the menu is drawn; a swipe moves the runner to another lane; the sound starts
-// at the first touch and not before; a write the browser refuses is logged and the game
-// plays on; a run ends and its "Best Score" is still there after a reload (IndexedDB); a
-// damaged saved file is moved aside once and for good; no live page logs an error
-// (console or game log); the recorded scenario scripts give, run headless in the page, the
-// same snapshots as the desktop binary (or, without one, as their recordings).
+// at the first touch and not before; the page hidden pauses the run; a write the browser
+// refuses is logged and the game plays on; a run ends and its "Best Score" is still there
+// after a reload (IndexedDB); a damaged saved file is moved aside once and for good; no
+// live page logs an error (console or game log); the recorded scenario scripts give, run
+// headless in the page, the same snapshots as the desktop binary (or, without one, as their
+// recordings).
 //
 // Settings (environment): BRISKO_WEB_DIR (the page, default build/web), BRISKO_CHROMIUM
 // (default: chromium on PATH, else /usr/bin/chromium), BRISKO_DESKTOP (the desktop binary;
@@ -245,6 +246,35 @@ async function checkBestScoreKept(session) {
   return `"Best Score" ${best} kept`;
 }
 
+// The page hidden (the phone's home screen, its screen turned off) pauses the run, which
+// stays paused when the page is shown again. A phone may hide the page without taking the
+// window's focus, which SDL would report on its own, so the page is hidden here alone.
+async function checkHiddenPauses(session) {
+  const page = await session.open(['--scene', '1', '--seed', '5', '--test-blocks', '/golden/free.blocks']);
+  await waitFor(page, 'the run scene', (s) => s.runner !== null && s.frame > 10);
+  await tap(page, VIEWPORT.width / 2, VIEWPORT.height * 0.6);
+  await waitFor(page, 'the run to start', (s) => s.gameState === 'Playing' && s.timeScale > 0);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const paused = await waitFor(page, 'the run to pause', (s) => s.timeScale === 0, 5000);
+  await setHidden(false);
+  await sleep(500);
+  const later = await snapshot(page);
+  await session.close(page);
+  if (later.timeScale !== 0 || later.gameTime !== paused.gameTime)
+    throw new Error(`the run went on after the page was shown again (time scale ${later.timeScale})`);
+  return `paused at ${paused.gameTime.toFixed(1)} s of game time`;
+}
+
 // The state of the page's sound ('none' while it has not been opened).
 async function soundState(page) {
   return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
@@ -378,6 +408,7 @@ const CHECKS = [
   ['the menu is drawn', checkMenu],
   ['a swipe changes lane', checkSwipe],
   ['the first touch starts the sound', checkSound],
+  ['hiding the page pauses the run', checkHiddenPauses],
   ['a refused write is logged and the game goes on', checkRefusedWrite],
   ['a run\'s "Best Score" survives a reload', checkBestScoreKept],
   ['a damaged saved file is set aside for good', checkDamagedFile],
