@@ -3,6 +3,9 @@
 #include "content/Sprites.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/lang/TranslateObject.h"
 #include "game/publisher/ADManager.h"
 #include "game/publisher/HostNames.h"
 
@@ -22,12 +25,28 @@ void PlaceADManager(engine::World& world) {
   engine::GameObject* canvasObject = object->CreateChild("Canvas_AD");
   canvasObject->AddComponent<engine::Canvas>()->sortingOrder = kAdCanvasOrder;
 
+  // The game's name on the publisher's orange, high on the screen: in the Chinese market it
+  // stays 2.5 s, above the healthy-play notice's card, which it leaves readable, and exactly
+  // over the loading cover's own title (same place, size and canvas scaling), so the two
+  // never show as two.
+  canvasObject->GetComponent<engine::Canvas>()->screenMatchMode = engine::ScreenMatchMode::Expand;
   engine::GameObject* logo = canvasObject->CreateChild("Image");
-  logo->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 0}, {420, 120});
+  logo->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 330}, {440, 130});
   auto* logoImage = logo->AddComponent<engine::Image>();
   logoImage->sprite = sprites::kBadge;
   logoImage->color = {1.0f, 0.55f, 0.15f, 1};
   logoImage->raycastTarget = false;
+  engine::GameObject* name = logo->CreateChild("LogoText");
+  name->AddComponent<engine::RectTransform>()->Stretch();
+  auto* nameText = name->AddComponent<engine::Text>();
+  nameText->text = "Brisko Run";
+  nameText->fontSize = 64;
+  nameText->color = {1, 1, 1, 1};
+  nameText->alignment = engine::TextAnchor::MiddleCenter;
+  nameText->shadowColor = {0.05f, 0.08f, 0.20f, 0.45f};
+  nameText->bestFit = true;
+  nameText->minFontSize = 32;
+  canvasObject->AddComponent<TranslateObject>();
 
   // Placeholders of the ads the host draws itself; they stay hidden and take no presses.
   engine::GameObject* test = canvasObject->CreateChild("ADTest");

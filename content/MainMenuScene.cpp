@@ -279,7 +279,8 @@ void BuildMainMenuScene(engine::World& world) {
   GameObject* cover = loading->CreateChild("LoadingCover");
   Place(cover, kCentre, {}, {})->Stretch(-400);
   AddImage(cover, nullptr, {0.16f, 0.42f, 0.86f, 1}, true);
-  Ribbon(loading, "LoadingTitle", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 120}, {440, 130}, 64);
+  // Where the menu's title stands, so the name stays in place when the menu shows.
+  Ribbon(loading, "LoadingTitle", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 330}, {440, 130}, 64);
   Label(loading, "LoadingText", "Loading...", kCentre, {0, -40}, {360, 60}, 34);
   loading->AddComponent<TranslateObject>();
   menu->loading = loading;
@@ -296,7 +297,7 @@ void BuildMainMenuScene(engine::World& world) {
   Place(coins, kTopLeft, {18, -18}, {210, 70})->pivot = {0, 1};
   AddImage(coins, sprites::kBadge, {0.10f, 0.14f, 0.32f, 0.75f});
   Icon(coins, "CoinBalanceIcon", sprites::kIconCoin, kLeft, {36, 0}, 50);
-  engine::Text* balance = Label(coins, "TotalCoinsText", "0", kCentre, {38, 0}, {118, 56}, 36);
+  engine::Text* balance = Label(coins, "TotalCoinsText", "0", kCentre, {52, 0}, {104, 56}, 36);
   balance->alignment = TextAnchor::MiddleLeft;
   menu->totalCoinsText = balance;
 
@@ -304,10 +305,13 @@ void BuildMainMenuScene(engine::World& world) {
   GameObject* main = canvas->CreateChild("MainMenuPanel");
   Place(main, kCentre, {}, {})->Stretch();
   Ribbon(main, "TitleText", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 330}, {440, 128}, 66);
-  Label(main, "TitleTagline", "Dash. Dodge. Collect.", kCentre, {0, 246}, {400, 48}, 28);
+  // Outlined: it stands over the pale sky above the diorama.
+  Label(main, "TitleTagline", "Dash. Dodge. Collect.", kCentre, {0, 246}, {400, 48}, 28)->outlineColor = {0.05f, 0.08f,
+                                                                                                          0.20f, 0.8f};
   MenuButton(main, "PlayButton", menu, "PlayButtonClicked", "Play", ButtonColor::Green, {0, -140}, {330, 112}, 54);
   // The maker's other games are listed in the Chinese market's stores only; the store page
-  // to rate the game is the English market's.
+  // to rate the game is the English market's. The two markets never show both, so the
+  // English market's one button stands in the middle of the row.
   engine::Button* more =
       MenuButton(main, "MoreButton", menu, "More", "More games", ButtonColor::Blue, {-104, -248}, {196, 76}, 28);
   more->gameObject()->AddComponent<Chinese_show>()->chinaShow = Chinese_show::showType::chinese_show;

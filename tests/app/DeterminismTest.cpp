@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kRecordedHash = 0xf8812efbbbb6c085;
+constexpr uint64_t kRecordedHash = 0x1ef03029e441cb0a;
 
 // A living run on the designer's track: the tap to start, lane changes, a jump and a roll,
 // the pause button pressed and released through the interface, then resumed by name. The

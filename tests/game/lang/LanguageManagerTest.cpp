@@ -52,6 +52,8 @@ struct Lang {
     world.SetHostBridge(&host);
     engine::GlobalLog().Clear();
     content::PlaceADManager(world);
+    // The ad manager's own canvas (its logo) is left out: these tests translate their own.
+    world.Find("ADManager")->FindChild("Canvas_AD")->SetActive(false);
     LanguageConfig::SetSource(content::LanguageTableText());
     engine::GameObject* o = world.CreateObject("LanguageManager", false);
     manager = o->AddComponent<LanguageManager>();
