@@ -135,7 +135,8 @@ void BuildPowerUpDisplay(GameObject* canvas, GameObject* tint, GameObject* coins
       {"SlowTimePowerUp", sprites::kIconSlowTime, {0.40f, 0.70f, 1.0f, 1}},
       {"JetPackPowerUp", sprites::kIconJetPack, {1.0f, 0.66f, 0.16f, 1}},
   };
-  constexpr float kTop = -268, kWidth = 196, kHeight = 56, kBarWidth = 116;
+  // Narrow enough to end short of the move prompts' pill on the right (196 units in).
+  constexpr float kTop = -268, kWidth = 176, kHeight = 56, kBarWidth = 96;
   for (size_t i = 0; i < std::size(kRows); ++i) {
     GameObject* row = canvas->CreateChild(kRows[i].name, false);
     Place(row, kTopLeft, {16, kTop}, {kWidth, kHeight});
@@ -175,7 +176,7 @@ void BuildFirstRunHints(GameObject* canvas, GameObject* coins) {
   };
   for (const Prompt& p : kPrompts) {
     GameObject* pill = canvas->CreateChild(p.name, false);
-    Place(pill, kTopRight, {-14, -226}, {312, 78})->pivot = {1, 1};
+    Place(pill, kTopRight, {-14, -226}, {330, 78})->pivot = {1, 1};
     AddImage(pill, sprites::kBadge, {0.06f, 0.08f, 0.20f, 0.78f});
     AddIcon(pill, "Arrow", p.arrow, kLeft, {30, 2}, 48);
     engine::Text* t = MakeText(pill, "HintText", p.text);
@@ -249,11 +250,12 @@ void BuildRunInterface(engine::World& world, const RunInterfaceParts& parts) {
   engine::Text* record = MakeText(canvas, "HighscoreText", "New record!", false);
   Place(record->gameObject(), kTopRight, {-16, -116}, {240, 64})->pivot = {1, 1};
   AddImage(record->gameObject(), sprites::kBadge, {1.0f, 0.80f, 0.22f, 1});
-  Style(record, 28, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
+  // The words between the two stars, clear of both.
+  Style(record, 24, kWhite, TextAnchor::MiddleCenter, {0.55f, 0.25f, 0.0f, 0.6f});
   record->bestFit = true;
   record->minFontSize = 18;
-  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {22, 3}, 38);
-  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {-22, 3}, 38);
+  AddIcon(record->gameObject(), "RecordStarLeft", sprites::kIconStar, kLeft, {9, 3}, 30);
+  AddIcon(record->gameObject(), "RecordStarRight", sprites::kIconStar, kRight, {-9, 3}, 30);
   gui->highscoreText = record->gameObject();
 
   engine::Text* notice = MakeText(canvas, "SaveNotice", "Progress cannot be saved", false);

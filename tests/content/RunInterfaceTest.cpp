@@ -167,6 +167,16 @@ TEST_F(RunInterfaceOnTrack, TheMovePromptLeavesTheScoreAndCoinsInViewAtEverySize
   StartRun();
   ASSERT_TRUE(RunUntil([] { return FirstRunHints::instance && FirstRunHints::instance->showing() >= 0; }, 4));
   ExpectClearOfScoreAndCoins(*this, world, gui(), {"RollHint"});
+  // A power-up's row on the left and the prompt on the right share the height below the
+  // coins: they stand side by side.
+  PlayerPowerManager::instance->EnableMagnet();
+  for (Vec2 s : kTallScreens) {
+    world.input().screenSize = s;
+    Frames(2);
+    const RectTransform::Rect row = RectOfShown("MagnetPowerUp"), prompt = RectOfShown("RollHint");
+    EXPECT_LT(row.x + row.width, prompt.x) << "at " << s.x << "x" << s.y;
+  }
+  world.input().screenSize = {540, 960};
   EXPECT_GE(FirstRunHints::instance->showing(), 0) << "the prompt stayed up throughout";
 }
 
