@@ -316,8 +316,9 @@ std::string UsageText() {
 Brisko Run. Without --headless the game opens a 540x960 window on the main menu
 (F11: full screen): pick a runner and a map with the mouse, or the arrow keys, Enter and
 Escape; in a run a tap or Enter starts, swipe or use the arrow keys / WASD, Escape
-pauses and resumes after a 3-2-1 count; K saves a screenshot. With --script, the window plays the script's input only, so the run matches
-the headless run of the same --fixed-dt, --seed and script. Headless runs last 10 s
+pauses and resumes after a 3-2-1 count; K saves a screenshot. With --script, the window
+plays the script's input only, so the run matches the headless run of the same
+--fixed-dt, --seed and script. Headless runs last 10 s
 (or a second past the script's last event) unless told otherwise, at 1/60 s a frame.
 
 Options (a value is given as --scene 3 or as --scene=3):

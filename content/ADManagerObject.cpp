@@ -1,5 +1,6 @@
 #include "content/ADManagerObject.h"
 
+#include "content/InterfacePieces.h"
 #include "content/Sprites.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
@@ -31,7 +32,7 @@ void PlaceADManager(engine::World& world) {
   // never show as two.
   canvasObject->GetComponent<engine::Canvas>()->screenMatchMode = engine::ScreenMatchMode::Expand;
   engine::GameObject* logo = canvasObject->CreateChild("Image");
-  logo->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 330}, {440, 130});
+  logo->AddComponent<engine::RectTransform>()->Place(kCentre, kLoadingTitleAt, kLoadingTitleSize);
   auto* logoImage = logo->AddComponent<engine::Image>();
   logoImage->sprite = sprites::kBadge;
   logoImage->color = {1.0f, 0.55f, 0.15f, 1};

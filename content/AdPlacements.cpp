@@ -34,10 +34,9 @@ constexpr Color kInk{0.13f, 0.17f, 0.32f, 1};
 constexpr float kStripY = -366;
 constexpr Vec2 kStripSize{460, 48};
 // The host draws the timed native icon at these pixels of the reference screen (from the
-// top left; kept to its bottom right corner on other screens) over
-// whatever panel is up: in the bottom right corner, beside the Back buttons and above the
-// banner, where no panel of the menu has a button or a text (beside the turntable it
-// would take the carousels' Next presses).
+// top left; kept to its bottom right corner on other screens) over whatever panel is up:
+// beside the Back buttons and above the banner, where no panel of the menu has a button
+// or a text (beside the turntable it would take the carousels' Next presses).
 constexpr int kMenuIconX = 440, kMenuIconY = 782, kMenuIconSize = 84;
 constexpr float kMenuIconEvery = 30;
 
@@ -103,17 +102,14 @@ void PlaceMenuAds(GameObject* loading, GameObject* canvas, GameObject* mainPanel
   mainPanel->AddComponent<InertEnable>()->isdelay = true;
 
   // On the interface, so that the first icon comes once the menu shows, not over the cover.
-  // Its place is given on the reference screen and kept to the bottom right corner of
-  // whatever screen the phone has.
+  // Its place is given on the reference screen; the placement sets the widget's screen
+  // pixels from it, kept to the bottom right corner of whatever screen the phone has.
+  auto* timed = canvas->AddComponent<myadmanager>();
+  timed->icontimecd = kMenuIconEvery;
   auto* place = canvas->AddComponent<NativeIconPlacement>();
   place->x = kMenuIconX;
   place->y = kMenuIconY;
   place->s = kMenuIconSize;
-  auto* timed = canvas->AddComponent<myadmanager>();
-  timed->x = kMenuIconX;
-  timed->y = kMenuIconY;
-  timed->s = kMenuIconSize;
-  timed->icontimecd = kMenuIconEvery;
 
   // The launch splash: the healthy-play notice over the loading cover for its first two
   // seconds. The cover itself stays the menu's (it goes when the menu shows, and comes

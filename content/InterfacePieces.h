@@ -15,4 +15,9 @@ engine::RectTransform* Place(engine::GameObject* o, engine::Vec2 anchor, engine:
 // Decoration lets taps through to the game unless it is meant to block them.
 engine::Image* AddImage(engine::GameObject* o, const char* sprite, engine::Color color, bool blocksPointer = false);
 
+// The loading cover's title ribbon, from the screen's centre: the publisher's logo stands
+// exactly over it, so that the two never show as two.
+inline constexpr engine::Vec2 kLoadingTitleAt{0, 330};
+inline constexpr engine::Vec2 kLoadingTitleSize{440, 130};
+
 }  // namespace brisko::content

@@ -280,7 +280,7 @@ void BuildMainMenuScene(engine::World& world) {
   Place(cover, kCentre, {}, {})->Stretch(-400);
   AddImage(cover, nullptr, {0.16f, 0.42f, 0.86f, 1}, true);
   // Where the menu's title stands, so the name stays in place when the menu shows.
-  Ribbon(loading, "LoadingTitle", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, {0, 330}, {440, 130}, 64);
+  Ribbon(loading, "LoadingTitle", "Brisko Run", {1.0f, 0.55f, 0.15f, 1}, kLoadingTitleAt, kLoadingTitleSize, 64);
   Label(loading, "LoadingText", "Loading...", kCentre, {0, -40}, {360, 60}, 34);
   loading->AddComponent<TranslateObject>();
   menu->loading = loading;

@@ -10,9 +10,9 @@ class GameObject;
 namespace brisko::content {
 
 // `moreButton` is the main panel's more-games button: it goes to the host's page instead
-// of a web address. The privacy button takes the slot beside it that "Rate us" has in the
-// English market. Returns the game-centre dialog, which the menu's keys must treat as the
-// panel on top while it is open.
+// of a web address. The privacy button stands beside it; neither shows in the English
+// market, whose "Rate us" stands between their places. Returns the game-centre dialog, which the menu's keys must treat
+// as the panel on top while it is open.
 engine::GameObject* PlaceMenuShortcuts(engine::GameObject* canvas, engine::GameObject* mainPanel,
                                        engine::Button* moreButton);
 

@@ -1,10 +1,10 @@
 #include "game/publisher/NativeIconPlacement.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 #include "game/publisher/myadmanager.h"
 
 namespace brisko {
@@ -13,7 +13,7 @@ ENGINE_DEFINE_NO_METHODS(NativeIconPlacement, engine::Component)
 
 NativeIconPlacement::Place NativeIconPlacement::For(engine::Vec2 screen) const {
   if (screen.x <= 0 || screen.y <= 0) return {x, y, s};
-  const float k = std::min(screen.x / kReferenceScreen.x, screen.y / kReferenceScreen.y);
+  const float k = engine::Canvas::ScaleFactorFor(screen, kReferenceScreen, 0, engine::ScreenMatchMode::Expand);
   const float left =
       fromRight ? screen.x - (kReferenceScreen.x - static_cast<float>(x)) * k : static_cast<float>(x) * k;
   const float top =
@@ -22,19 +22,21 @@ NativeIconPlacement::Place NativeIconPlacement::For(engine::Vec2 screen) const {
           static_cast<int>(std::lround(static_cast<float>(s) * k))};
 }
 
-void NativeIconPlacement::Awake() { Apply(); }
+void NativeIconPlacement::Awake() {
+  timed_ = GetComponent<myadmanager>();
+  Apply();
+}
 
 // Every frame, so a turned phone or a resized page has the icon in its corner at the
 // next time it is asked for.
 void NativeIconPlacement::Update() { Apply(); }
 
 void NativeIconPlacement::Apply() {
-  myadmanager* timed = GetComponent<myadmanager>();
-  if (!timed) return;
+  if (!timed_) return;
   const Place p = For(world().input().screenSize);
-  timed->x = p.x;
-  timed->y = p.y;
-  timed->s = p.s;
+  timed_->x = p.x;
+  timed_->y = p.y;
+  timed_->s = p.s;
 }
 
 }  // namespace brisko

@@ -1,15 +1,15 @@
 // Keeps the timed native icon at the same corner of every screen. The host is told the
 // icon's place in the screen's own pixels; the scene gives it in pixels of the 540x960
 // reference screen, measured from the corner it keeps to, and this scales them the way
-// the interface scales (the whole reference screen fits: the smaller of the two ratios).
+// an interface canvas that expands to fit the whole reference screen.
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vec.h"
+#include "game/publisher/myadmanager.h"
 
 namespace brisko {
-
-class myadmanager;
 
 class NativeIconPlacement : public engine::Behaviour {
   ENGINE_COMPONENT(NativeIconPlacement)
@@ -33,6 +33,9 @@ class NativeIconPlacement : public engine::Behaviour {
 
  private:
   void Apply();
+
+  // The widget on the same object whose place this keeps.
+  engine::Ref<myadmanager> timed_;
 };
 
 }  // namespace brisko

@@ -100,14 +100,17 @@ void FirstRunHints::Place() {
 }
 
 void FirstRunHints::Hide() {
-  if (showing_ >= 0) prompts[static_cast<size_t>(showing_)]->SetActive(false);
-  showing_ = -1;
+  HidePrompt();
   if (std::all_of(shown_.begin(), shown_.end(), [](bool s) { return s; })) Finish();
 }
 
-void FirstRunHints::Finish() {
+void FirstRunHints::HidePrompt() {
   if (showing_ >= 0) prompts[static_cast<size_t>(showing_)]->SetActive(false);
   showing_ = -1;
+}
+
+void FirstRunHints::Finish() {
+  HidePrompt();
   if (!done_) engine::PlayerPrefs::SetInt(prefkeys::kFirstRunHintsDone, 1);
   done_ = true;
 }

@@ -46,7 +46,9 @@ class FirstRunHints : public engine::Behaviour {
   // The nearest obstacle laid ahead of the runner in its lane within lookAhead, if any.
   bool NearestAhead(LaidObstacle& out) const;
   void Show(Hint h, const LaidObstacle& o);
+  // The prompt on screen goes; when every move has been taught, the first run is over.
   void Hide();
+  void HidePrompt();
   // The first run has nothing left to teach: later runs show nothing.
   void Finish();
   // Keeps the prompt on screen clear of `below`.

@@ -350,6 +350,22 @@ double CentroidX(const Picture& p, double top, double bottom, F keep) {
 
 bool RunnerOrange(const uint8_t* c) { return c[0] > 170 && c[1] > 50 && c[1] < 170 && c[2] < 90 && c[0] - c[1] > 60; }
 
+// Share of pixels in a region where two pictures of one size clearly differ.
+double ShareDiffering(const Picture& a, const Picture& b, double left, double top, double right, double bottom) {
+  long differ = 0, all = 0;
+  for (int y = static_cast<int>(top * a.height); y < static_cast<int>(bottom * a.height); y += 2)
+    for (int x = static_cast<int>(left * a.width); x < static_cast<int>(right * a.width); x += 2, ++all) {
+      const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+      differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90;
+    }
+  return all ? static_cast<double>(differ) / all : 0;
+}
+
+// One block for --test-blocks: a train in the centre lane, 30 units ahead of the runner.
+constexpr const char* kTrainAhead =
+    "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
+    "| None,None,None,None,None,None,None,None,None\n";
+
 }  // namespace
 
 class WindowPictures : public WindowTest {
@@ -358,14 +374,22 @@ class WindowPictures : public WindowTest {
   std::optional<Picture> Shot(const std::string& name, const std::string& extraScript, int scene = 1) {
     std::string flags = kFixed;
     flags.replace(flags.find("--scene 1"), 9, "--scene " + std::to_string(scene));
-    fs::path blocks =
-        Write("blocks.txt",
-              "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
-              "| None,None,None,None,None,None,None,None,None\n");
+    fs::path blocks = Write("blocks.txt", kTrainAhead);
     fs::path script = Write(name + ".txt", "0.2 down 270 300\n0.25 up 270 300\n" + extraScript + "0.6 key K\n");
     fs::path shots = dir / name;
     RunResult r = RunOffscreen(flags + "--frames 40 --test-blocks " + blocks.string() + " --screenshot-dir " +
                                shots.string() + " --script " + script.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(shots / "Screenshot1.png");
+  }
+
+  // The run dies on that train; the game-over popup is up a second later, shot at 4 s.
+  std::optional<Picture> GameOverShot(const std::string& name, const std::string& flags = "") {
+    fs::path blocks = Write(name + "-blocks.txt", kTrainAhead);
+    fs::path script = Write(name + ".txt", "0.2 down 270 300\n0.25 up 270 300\n4.0 key K\n");
+    fs::path shots = dir / name;
+    RunResult r = RunOffscreen(std::string(kFixed) + flags + "--frames 260 --test-blocks " + blocks.string() +
+                               " --screenshot-dir " + shots.string() + " --script " + script.string());
     EXPECT_EQ(r.status, 0) << r.err;
     return ReadPng(shots / "Screenshot1.png");
   }
@@ -546,10 +570,7 @@ TEST_F(WindowPictures, TheHitThatEndsTheRunFlashesTheScreen) {
   // The runner meets the train in the frame that ends at 0.8 s: one shot the frame after,
   // one once the flash is over and before the popup.
   auto shoot = [&](const std::string& name, const char* at) {
-    fs::path blocks =
-        Write("flash-blocks.txt",
-              "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
-              "| None,None,None,None,None,None,None,None,None\n");
+    fs::path blocks = Write("flash-blocks.txt", kTrainAhead);
     fs::path script = Write(name + ".txt", std::string("0.2 down 270 300\n0.25 up 270 300\n") + at + " key K\n");
     fs::path shots = dir / name;
     RunResult r = RunOffscreen(std::string(kFixed) + "--frames 85 --test-blocks " + blocks.string() +
@@ -570,17 +591,7 @@ TEST_F(WindowPictures, TheHitThatEndsTheRunFlashesTheScreen) {
 
 TEST_F(WindowPictures, TheGameOverPopupShowsTheBestDistanceAndANewBestOnAFirstRun) {
   SKIP_WITHOUT_OFFSCREEN_GL();
-  // The run dies on a train in its lane; the popup is up a second later.
-  fs::path blocks =
-      Write("best-blocks.txt",
-            "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
-            "| None,None,None,None,None,None,None,None,None\n");
-  fs::path script = Write("best.txt", "0.2 down 270 300\n0.25 up 270 300\n4.0 key K\n");
-  fs::path shots = dir / "best";
-  RunResult r = RunOffscreen(std::string(kFixed) + "--frames 260 --test-blocks " + blocks.string() +
-                             " --screenshot-dir " + shots.string() + " --script " + script.string());
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::optional<Picture> p = ReadPng(shots / "Screenshot1.png");
+  std::optional<Picture> p = GameOverShot("best");
   ASSERT_TRUE(p);
   auto gold = [](const uint8_t* c) { return c[0] > 200 && c[1] > 160 && c[2] < 120; };
   auto ink = [](const uint8_t* c) { return c[0] < 90 && c[1] < 90 && c[2] < 120; };
@@ -853,9 +864,7 @@ TEST_F(DesktopHostWindow, TheHostsExitEndsTheWindow) {
 // missing glyph or an overflowing text is one).
 TEST_F(WindowPictures, TheMenuAndTheGameOverPopupDrawEachLanguage) {
   SKIP_WITHOUT_OFFSCREEN_GL();
-  fs::path blocks = Write("train.txt",
-                          "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,"
-                          "None | None,None,None,None,None,None,None,None,None\n");
+  fs::path blocks = Write("train.txt", kTrainAhead);
   auto shoot = [&](const std::string& region, int scene, const std::string& script, double seconds) {
     const std::string name = region + std::to_string(scene);
     fs::path shots = dir / name;
@@ -883,38 +892,18 @@ TEST_F(WindowPictures, TheMenuAndTheGameOverPopupDrawEachLanguage) {
     const double enWhite = Share(*en, band.left, band.top, band.right, band.bottom, white);
     const double cnWhite = Share(*cn, band.left, band.top, band.right, band.bottom, white);
     EXPECT_GT(cnWhite, 0.005) << "the Chinese labels are drawn";
-    long differ = 0, all = 0;
-    for (int y = static_cast<int>(band.top * en->height); y < static_cast<int>(band.bottom * en->height); y += 2)
-      for (int x = static_cast<int>(band.left * en->width); x < static_cast<int>(band.right * en->width);
-           x += 2, ++all) {
-        const uint8_t *a = en->At(x, y), *b = cn->At(x, y);
-        differ += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90;
-      }
-    EXPECT_GT(static_cast<double>(differ) / all, 0.01)
+    EXPECT_GT(ShareDiffering(*en, *cn, band.left, band.top, band.right, band.bottom), 0.01)
         << "the two languages look different; white " << enWhite << " / " << cnWhite;
   }
 }
 
 TEST_F(WindowPictures, TheGameOverPopupShowsTheHouseAdsPictureAndTheHostsButtonText) {
   SKIP_WITHOUT_OFFSCREEN_GL();
-  // The run dies on a train in its lane; the desktop host answers the popup's native-ad
-  // request with the game's own house ad, its picture read from the asset folder. In the
-  // Chinese region the host's ad type decides whether ads show at all: 3 shows them all.
-  fs::path blocks =
-      Write("ad-blocks.txt",
-            "None,None,None,None,None,None,None,None,None | None,None,Train,Train,None,None,None,None,None "
-            "| None,None,None,None,None,None,None,None,None\n");
-  fs::path script = Write("ad.txt", "0.2 down 270 300\n0.25 up 270 300\n4.0 key K\n");
-  auto shoot = [&](const std::string& region) {
-    fs::path shots = dir / ("ad" + region);
-    RunResult r =
-        RunOffscreen(std::string(kFixed) + "--region " + region + " --ggtype 3 --frames 260 --test-blocks " +
-                     blocks.string() + " --screenshot-dir " + shots.string() + " --script " + script.string());
-    EXPECT_EQ(r.status, 0) << r.err;
-    return ReadPng(shots / "Screenshot1.png");
-  };
-  std::optional<Picture> en = shoot("EN");
-  std::optional<Picture> cn = shoot("CN");
+  // The desktop host answers the popup's native-ad request with the game's own house ad,
+  // its picture read from the asset folder. In the Chinese region the host's ad type
+  // decides whether ads show at all: 3 shows them all.
+  std::optional<Picture> en = GameOverShot("adEN", "--region EN --ggtype 3 ");
+  std::optional<Picture> cn = GameOverShot("adCN", "--region CN --ggtype 3 ");
   ASSERT_TRUE(en && cn);
   // The strip under the card: the house picture's night-blue skyline on its left, the
   // host's green button with white words on its right.
@@ -927,11 +916,5 @@ TEST_F(WindowPictures, TheGameOverPopupShowsTheHouseAdsPictureAndTheHostsButtonT
     EXPECT_GT(Share(*p, 0.62, 0.875, 0.80, 0.90, white), 0.03) << "no words on the ad button";
   }
   // "Play now" and "立即试玩": the host's button text in each language.
-  long differ = 0, all = 0;
-  for (int y = static_cast<int>(0.875 * en->height); y < static_cast<int>(0.90 * en->height); y += 2)
-    for (int x = static_cast<int>(0.62 * en->width); x < static_cast<int>(0.80 * en->width); x += 2, ++all) {
-      const uint8_t *a = en->At(x, y), *b = cn->At(x, y);
-      differ += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90;
-    }
-  EXPECT_GT(static_cast<double>(differ) / all, 0.02) << "the button reads the same in both languages";
+  EXPECT_GT(ShareDiffering(*en, *cn, 0.62, 0.875, 0.80, 0.90), 0.02) << "the button reads the same in both languages";
 }
